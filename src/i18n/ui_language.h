@@ -1,0 +1,14 @@
+// The UI language index: 0 English, 1 German. One process-wide value, read by
+// MessageText and by ResetProject, set at start-up and by the Language menu.
+#pragma once
+
+namespace tavrin {
+
+constexpr int kEnglish = 0;
+constexpr int kGerman = 1;
+
+int UiLanguage();
+// Values other than 0 and 1 are taken as English.
+void SetUiLanguage(int index);
+
+}  // namespace tavrin

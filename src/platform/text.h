@@ -1,0 +1,28 @@
+// Byte-string helpers shared by every layer: trimming and ASCII case folding.
+// Bytes of 0x80 and above are never touched, so UTF-8 text survives all of them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// True for the characters that trimming removes: codes 0 to 32.
+inline bool IsTrimmable(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The text without characters of code 0 to 32 at either end.
+std::string Trim(std::string_view text);
+
+// ASCII upper and lower casing.
+char AsciiUpper(char c);
+char AsciiLower(char c);
+std::string AsciiUpper(std::string_view text);
+std::string AsciiLower(std::string_view text);
+
+// Compares two texts without regard to ASCII letter case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// True when the text holds only the digits 0 to 9 and at least one of them.
+bool IsDecimalDigits(std::string_view text);
+
+}  // namespace tavrin
