@@ -1,0 +1,49 @@
+// A build host for tests: records what the build shows and can cancel the build at a
+// chosen check point.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "build/build_host.h"
+
+namespace tavrin::test {
+
+class TestHost : public BuildHost {
+ public:
+  explicit TestHost(std::string program_folder = "/nonexistent/") : program_folder_(std::move(program_folder)) {}
+
+  void ProcessEvents() override {
+    ++check_points;
+    if (on_check_point) on_check_point(check_points);
+  }
+  bool IsTerminating() const override { return terminating; }
+  void RequestTerminate() override { terminating = true; }
+  void ShowPanelText(Panel panel, const std::string& text) override {
+    if (panel == Panel::kCurrentFile) current_files.push_back(text);
+    if (panel == Panel::kOutputSize) last_size_text = text;
+  }
+  bool AskOverwrite(const std::string& message) override {
+    questions.push_back(message);
+    return answer_overwrite;
+  }
+  void ShowError(const std::string& caption, const std::string& text) override {
+    errors.push_back(caption + "\n" + text);
+  }
+  std::string ProgramFolder() const override { return program_folder_; }
+
+  long check_points = 0;
+  std::function<void(long)> on_check_point;
+  bool terminating = false;
+  bool answer_overwrite = true;
+  std::vector<std::string> questions;
+  std::vector<std::string> errors;
+  std::vector<std::string> current_files;
+  std::string last_size_text;
+
+ private:
+  std::string program_folder_;
+};
+
+}  // namespace tavrin::test
