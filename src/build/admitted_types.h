@@ -1,0 +1,24 @@
+// Which file types a build packs: nine fixed extension patterns, then the enabled
+// extra types of the project. Patterns start with "." and may hold the wildcards
+// "*" and "?".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin {
+
+// The nine fixed patterns, then for every piece of `dateitypen` ("1WAV/0TXT/...")
+// whose flag is "1": "." + the rest, upper-cased and trimmed. Duplicates stay.
+std::vector<std::string> BuildAdmittedTypes(std::string_view dateitypen);
+
+// True when the extension (dot included) matches a pattern, ignoring ASCII case.
+bool IsAdmittedExtension(std::string_view extension, const std::vector<std::string>& admitted_types);
+
+// True when `pattern` matches the whole `text`. "*" stands for any run of characters
+// and "?" for one. A lone "*" matches everything; otherwise an empty text matches
+// only an empty pattern.
+bool MatchWildcard(std::string_view text, std::string_view pattern);
+
+}  // namespace tavrin

@@ -1,0 +1,151 @@
+#include "build/attribute_scanner.h"
+
+#include "platform/text.h"
+
+namespace tavrin {
+
+namespace {
+
+bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+std::string LinkValueOf(std::string_view span, bool keep_line_breaks) {
+  std::string value;
+  value.reserve(span.size());
+  for (char c : span) {
+    if (c == '>') continue;
+    if (!keep_line_breaks && (c == '\t' || c == '\r' || c == '\n')) continue;
+    value += c;
+  }
+  return Trim(value);
+}
+
+// The lower-level state machine of one pass. The output is built as the input is
+// read, so replacing values never shifts what is still to be scanned.
+class AttributePassScanner {
+ public:
+  AttributePassScanner(std::string_view text, AttributePass pass)
+      : text_(text), pass_(pass), name_(AttributeName(pass)) {
+    out_.reserve(text.size() + text.size() / 8);
+  }
+
+  bool Run(const ValueHandler& handle, const ScanCheckPoint& check_point) {
+    size_t p = 0;
+    while (p < text_.size()) {
+      if (check_point()) return false;
+      char c = AsciiUpper(text_[p]);
+      if (c == '<') {
+        in_tag_ = true;
+        reading_name_ = true;
+      } else if (c == '>') {
+        in_tag_ = false;
+        reading_name_ = false;
+      }
+      if (!in_tag_) {
+        match_ = Match::kNone;
+        tag_.clear();
+        out_ += text_[p++];
+        continue;
+      }
+      if (c >= 'A' && c <= 'Z' && reading_name_) {
+        tag_ += c;
+      } else if (c != '<') {
+        reading_name_ = false;
+      }
+      if (match_ == Match::kName && c == '=') {
+        match_ = Match::kNameEquals;
+        out_ += text_[p++];
+        continue;
+      }
+      if (match_ != Match::kNone && IsBlank(c)) {
+        out_ += text_[p++];
+        continue;
+      }
+      if (match_ == Match::kNameEquals) {
+        p = ReadValue(p, handle);
+        match_ = Match::kNone;
+        continue;
+      }
+      if (c == name_.front() && SpellsName(p)) {
+        match_ = Match::kName;
+        out_.append(text_.substr(p, name_.size()));
+        p += name_.size();
+        continue;
+      }
+      if (c != name_.front()) match_ = Match::kNone;
+      out_ += text_[p++];
+    }
+    return true;
+  }
+
+  std::string TakeResult() { return std::move(out_); }
+
+ private:
+  enum class Match { kNone, kName, kNameEquals };
+
+  bool SpellsName(size_t p) const {
+    return p + name_.size() <= text_.size() && EqualsIgnoringCase(text_.substr(p, name_.size()), name_);
+  }
+
+  // Reads the value starting at `p`, hands it over, writes it (or its replacement)
+  // and gives the position where the scan goes on.
+  size_t ReadValue(size_t p, const ValueHandler& handle) {
+    char quote = text_[p];
+    size_t begin, end, resume;
+    if (quote == '"' || quote == '\'') {
+      begin = p + 1;
+      size_t close = text_.find(quote, begin);
+      end = close == std::string_view::npos ? text_.size() : close;
+      resume = close == std::string_view::npos ? text_.size() : close + 1;
+      out_ += quote;
+    } else {
+      begin = p;
+      size_t stop = text_.find_first_of(" >", begin);
+      end = stop == std::string_view::npos ? text_.size() : stop;
+      resume = end;
+    }
+    FoundValue value{tag_, text_.substr(begin, end - begin), {}};
+    value.link_value = LinkValueOf(value.span, pass_ == AttributePass::kStyle);
+    std::optional<Replacement> replacement = handle(value);
+    if (replacement) {
+      out_.append(value.span.substr(0, replacement->from));
+      out_ += replacement->text;
+    } else {
+      out_.append(value.span);
+    }
+    out_.append(text_.substr(end, resume - end));  // the closing quote, if any
+    return resume;
+  }
+
+  std::string_view text_;
+  AttributePass pass_;
+  std::string_view name_;
+  std::string out_;
+  bool in_tag_ = false;
+  bool reading_name_ = false;
+  std::string tag_;
+  Match match_ = Match::kNone;
+};
+
+}  // namespace
+
+std::string_view AttributeName(AttributePass pass) {
+  switch (pass) {
+    case AttributePass::kHref: return "HREF";
+    case AttributePass::kSrc: return "SRC";
+    case AttributePass::kBackground: return "BACKGROUND";
+    case AttributePass::kContent: return "CONTENT";
+    case AttributePass::kAction: return "ACTION";
+    case AttributePass::kStyle: return "STYLE";
+  }
+  return "";
+}
+
+bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
+                      const ScanCheckPoint& check_point) {
+  AttributePassScanner scanner(text, pass);
+  if (!scanner.Run(handle, check_point)) return false;
+  text = scanner.TakeResult();
+  return true;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,79 @@
+// The state of one build: the entry lists that the crawl, the link resolver and the
+// output container share, the folders references resolve against, the admitted
+// types and the cancel flag. One object per build, so builds never share leftovers.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "build/build_host.h"
+#include "platform/file_lookup.h"
+#include "platform/posix_file.h"
+#include "project/settings.h"
+
+namespace tavrin {
+
+struct BuildState {
+  BuildState(ProjectSettings& project, BuildHost& build_host) : settings(project), host(build_host) {}
+  BuildState(const BuildState&) = delete;
+  BuildState& operator=(const BuildState&) = delete;
+
+  ProjectSettings& settings;
+  BuildHost& host;
+
+  // Entry number N is element N - 1 of each list. A name is the full path upper-cased
+  // (ASCII), or empty for a placeholder; EntryFiles holds the path as it exists on
+  // disk. EntryOffsets is -1 until the entry has been written.
+  std::vector<std::string> EntryNames;
+  std::vector<std::string> EntryFiles;
+  std::vector<int64_t> EntryOffsets;
+  std::vector<std::string> EntryChecksums;
+
+  std::string StartFolder;    // the start file's folder, upper-cased, with trailing '/'
+  std::string CurrentFolder;  // the folder of the file being scanned; references resolve against it
+  std::vector<std::string> AdmittedTypes;
+  bool BuildCancelled = false;
+  FileLookup Files;
+
+  // The output being written. OutputPath is where it is written: the output path
+  // itself, or, in batch mode, a temporary file beside it that replaces the output
+  // once it is complete.
+  PosixFile OutputStream;
+  std::string OutputPath;
+  int64_t SettingsBlockPos = 0;  // the offset of the first byte after the settings block's marker
+
+  std::deque<size_t> WorkList;  // entry numbers of the pages still to scan, first in, first out
+  size_t NextEntry = 3;         // the next entry whose data is to be written
+
+  // A reference that stays outside the output.
+  struct OutsideReference {
+    std::string page;       // the file it stands in, as on disk
+    std::string reference;  // as written
+    enum class Reason { kMissing, kNotAdmitted } reason;
+  };
+  std::vector<OutsideReference> OutsideReferences;
+
+  // The number of the first entry with this name (ASCII case ignored), if any.
+  std::optional<size_t> FindEntry(std::string_view name) const;
+  // Appends an entry whose data is still to be written; gives its number.
+  size_t AddEntry(std::string name, std::string file);
+  size_t EntryCount() const { return EntryNames.size(); }
+
+  // True once the build must stop: cancelled, or the application is terminating.
+  bool ShouldStop() const { return BuildCancelled || host.IsTerminating(); }
+  // A check point: lets the host's UI run, then tells whether to stop.
+  bool CheckPoint() {
+    host.ProcessEvents();
+    return ShouldStop();
+  }
+
+ private:
+  std::unordered_map<std::string, size_t> entry_numbers_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,32 @@
+// The crawl: starting at the start page, finds every file the project's pages reach,
+// gives each an entry number, rewrites the references in pages and stylesheets to
+// those numbers, and has every entry written in entry-number order while it goes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "build/build_state.h"
+
+namespace tavrin {
+
+inline constexpr char kExpiryPageName[] = "expirationmessage.html";
+
+// Fixes entries 1 to 3 (brand mark, expiry page, start page), scans every page of the
+// work list and, unless the build stopped, ends with the directory. Expects the
+// output open with the settings block written.
+void CrawlProject(BuildState& state);
+
+// Scans the first page of the work list and writes every entry up to it.
+void ScanPage(BuildState& state);
+
+// The index of the first "#" that begins an anchor: a "#" right after "&" that
+// begins a numeric character reference ("&#" + digits + ";") does not.
+size_t AnchorStart(std::string_view value);
+
+// The target of a refresh value ("5; URL=next.htm"): the position in `value` where
+// the replaced part begins, or nothing when `value` is not of that form.
+std::optional<size_t> RefreshTargetStart(std::string_view value);
+
+}  // namespace tavrin

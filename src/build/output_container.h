@@ -1,0 +1,52 @@
+// Writes the payload of an output file: the 404-byte settings block, one complete
+// ZIP archive per entry in entry-number order, and the scrambled directory, whose
+// offset (D) and the file's total size (T) are then patched into the settings block.
+// Each writer reports and handles its own errors; once the build is cancelled none
+// of them appends anything.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "build/build_state.h"
+#include "project/settings.h"
+
+namespace tavrin {
+
+inline constexpr char kSettingsMarker[] = "*M2E*7A";
+inline constexpr size_t kSettingsBlockSize = 404;
+inline constexpr int64_t kMaxOutputSize = 2147483647;  // offsets are signed 32-bit decimal texts
+
+// The settings block for `options`, with ten spaces in place of D and T.
+std::string SettingsBlock(const TAusgabeOptionen& options);
+
+// Appends the settings block and records SettingsBlockPos.
+void WriteSettingsBlock(BuildState& state);
+
+// Packs `text` and appends it as entry `entry` (a placeholder when the text and the
+// entry's name are empty). `mtime` is the member's time stamp.
+void WriteTextEntry(BuildState& state, size_t entry, std::string_view text, std::time_t mtime);
+
+// Packs the file of entry `entry` unchanged from disk and appends it.
+void WriteFileEntry(BuildState& state, size_t entry);
+
+// Appends the directory (after the closing offset has been recorded) and patches D
+// and T into the settings block.
+void WriteDirectory(BuildState& state);
+
+// The archive of `text`, or nothing when the build stopped or packing failed (the
+// failure has then been reported).
+std::optional<std::string> PackStream(BuildState& state, std::string_view text, std::time_t mtime);
+// The archive of the file open as `file`, or nothing, as PackStream.
+std::optional<std::string> PackFile(BuildState& state, PosixFile& file, std::time_t mtime);
+
+// The time stamp text entries without a file of their own get.
+inline constexpr std::time_t kPlaceholderTime = 946684800;  // 2000-01-01
+
+// Shows the output's size in the size panel, in whole kilobytes.
+void ShowOutputSize(BuildState& state, int64_t size);
+
+}  // namespace tavrin

@@ -1,0 +1,36 @@
+// What a reference in a page or stylesheet becomes in the packed copy: a packed file
+// ("?" + entry number), a path relative to the start file's folder for a file that
+// stays outside, or the reference unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "build/build_state.h"
+
+namespace tavrin {
+
+enum class ReferenceForm {
+  kPage,        // an attribute value of a page; the admitted test uses the reference's extension
+  kStylesheet,  // a url(...) value; the admitted test uses the resolved path's extension
+};
+
+struct ResolvedReference {
+  enum class Kind { kPacked, kRelative, kUnchanged };
+  Kind kind = Kind::kUnchanged;
+  size_t entry = 0;          // kPacked: the entry number
+  bool is_new = false;       // kPacked: the entry was created by this call
+  std::string text;          // kRelative: the path text that replaces the reference
+  bool file_exists = false;  // a file exists at the resolved path (admitted or not)
+};
+
+// Decodes `reference`, makes it absolute against state.CurrentFolder and looks the
+// file up (case-insensitively; a name that is not valid UTF-8 is also tried as
+// Latin-1). An existing admitted file is found in, or appended to, the entry lists.
+ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form);
+
+// `path`'s folder relative to `start_folder` ("..\" per level up, folder names with
+// "\"), followed by its file name; folder names compare without regard to case.
+std::string RelativeToStartFolder(std::string_view path, std::string_view start_folder);
+
+}  // namespace tavrin

@@ -1,0 +1,61 @@
+// A file opened through POSIX calls that raises FileError on every failure.
+// Owns its descriptor and closes it on destruction (errors there are ignored;
+// call Close() to see them).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+class PosixFile {
+ public:
+  PosixFile() = default;
+  ~PosixFile();
+  PosixFile(PosixFile&& other) noexcept;
+  PosixFile& operator=(PosixFile&& other) noexcept;
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  // Opens an existing file for reading (kStream error when it cannot be opened).
+  static PosixFile OpenForReading(const std::string& path);
+  // Creates or truncates a file for reading and writing (kCreate error).
+  static PosixFile Create(const std::string& path, mode_t mode = 0666);
+  // Opens an existing file for writing, positioned at its end (kStream error).
+  static PosixFile OpenForAppending(const std::string& path);
+  // Creates a new file with a unique name from `prefix` + 6 random characters
+  // (kCreate error); the name goes to `path`.
+  static PosixFile CreateUnique(const std::string& prefix, std::string& path);
+
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
+
+  // Reads up to `size` bytes; 0 at the end of the file (kInOut error).
+  size_t Read(void* buffer, size_t size);
+  // Writes all bytes at the end of the file (kInOut error).
+  void Append(std::string_view data);
+  // Writes all bytes at `offset`, leaving the size alone where it fits (kInOut error).
+  void WriteAt(int64_t offset, std::string_view data);
+  // The current size, as the file system reports it (kInOut error).
+  int64_t Size() const;
+  // Cuts the file back to `size` bytes (kInOut error).
+  void Truncate(int64_t size);
+  // Closes the file (kInOut error); a closed file stays closed.
+  void Close();
+
+ private:
+  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+  int fd_ = -1;
+  std::string path_;
+};
+
+// The whole content of a file (kStream error when it cannot be opened, kInOut when a
+// read fails).
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace tavrin

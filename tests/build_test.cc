@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "build/build_driver.h"
+#include "build/crawl.h"
+#include "i18n/message_catalog.h"
+#include "platform/text.h"
+#include "project/settings.h"
+#include "project/text_encoding.h"
+#include "support/output_parse.h"
+#include "support/temp_dir.h"
+#include "support/test_host.h"
+
+namespace tavrin {
+namespace {
+
+class BuildTest : public ::testing::Test {
+ protected:
+  BuildTest() : host(dir / "prog/") {
+    std::filesystem::create_directories(dir / "prog");
+    ResetProject(settings, {{2026, 1, 1}, 0, dir / "prog/", nullptr});
+    settings.Projekt.LeistenBrandmarke = "";
+    settings.Projekt.Ausgabedateityp = "1";
+    settings.Projekt.Ausgabedatei = dir / "out.tvx";
+  }
+
+  // Builds with `index` as the start page's text; gives whether the output is complete.
+  bool Build(std::string_view index = {}) {
+    if (!index.empty()) dir.Write("site/index.htm", index);
+    settings.Projekt.Startdatei = dir / "site/index.htm";
+    BuildState state(settings, host);
+    bool completed = RunBuild(state);
+    outside = state.OutsideReferences;
+    return completed;
+  }
+
+  test::ParsedOutput Output(int64_t viewer_size = 0) {
+    return test::ParseOutput(test::TempDir::Read(settings.Projekt.Ausgabedatei), viewer_size);
+  }
+
+  std::string Content(size_t entry) { return Output().entries.at(entry - 1).content; }
+
+  bool OutputExists() { return std::filesystem::exists(settings.Projekt.Ausgabedatei); }
+
+  // Removes `file` once the start page has been scanned and is being written, that is
+  // after its references were resolved and before the entries after it are written.
+  void RemoveWhileWritingStartPage(const std::string& file) {
+    host.on_check_point = [this, file](long) {
+      long shown = std::count_if(host.current_files.begin(), host.current_files.end(),
+                                 [](const std::string& text) { return text.find("index.htm") != std::string::npos; });
+      if (shown >= 2) std::filesystem::remove(dir / file);
+    };
+  }
+
+  test::TempDir dir;
+  ProjectSettings settings;
+  test::TestHost host;
+  std::vector<BuildState::OutsideReference> outside;
+};
+
+TEST_F(BuildTest, StartPageAloneGivesThreeEntriesAndFourRows) {
+  ASSERT_TRUE(Build("<html><body>Hello</body></html>"));
+  test::ParsedOutput out = Output();
+  ASSERT_EQ(out.entries.size(), 3u);
+  EXPECT_EQ(out.entries[0].name, "");
+  EXPECT_EQ(out.entries[0].content, "");
+  EXPECT_EQ(out.entries[1].name, "");
+  EXPECT_NE(out.entries[0].offset, out.entries[1].offset) << "each placeholder has its own row";
+  EXPECT_EQ(out.entries[2].name, "INDEX.HTM");
+  EXPECT_EQ(out.entries[2].content, "<html><body>Hello</body></html>");
+  EXPECT_TRUE(host.errors.empty());
+  EXPECT_EQ(host.current_files.back(), "FINISHED!");
+  EXPECT_EQ(host.last_size_text, std::to_string(std::filesystem::file_size(settings.Projekt.Ausgabedatei) / 1024) + " KB");
+}
+
+TEST_F(BuildTest, SettingsBlockCarriesTheSettings) {
+  settings.Ausgabe.FensterBreite = "1024";
+  settings.Ausgabe.VolltextsucheErgebnisframe = "main";
+  ASSERT_TRUE(Build("x"));
+  test::ParsedOutput out = Output();
+  std::string expected;
+  for (const OutputField& field : OutputFields()) {
+    const FixedText& value = settings.Ausgabe.*field.member;
+    expected += PadLeft(value.str(), value.capacity());
+  }
+  EXPECT_EQ(out.settings_text.substr(20), expected.substr(20));
+  EXPECT_EQ(std::stoll(out.settings_text.substr(0, 10)), out.directory_offset);
+  EXPECT_EQ(std::stoll(out.settings_text.substr(10, 10)), out.total_size);
+  EXPECT_EQ(settings.Ausgabe.Zufallskennung.str().size(), 4u);
+}
+
+TEST_F(BuildTest, BrandMarkAndExpiryPageTakeEntriesOneAndTwo) {
+  settings.Projekt.LeistenBrandmarke = dir.Write("brand/Mark.gif", "GIF89a-mark");
+  dir.Write("prog/expirationmessage.html", "<p>expired</p>");
+  ASSERT_TRUE(Build("<a href='../brand/mark.GIF'>"));
+  test::ParsedOutput out = Output();
+  ASSERT_EQ(out.entries.size(), 3u);
+  EXPECT_EQ(out.entries[0].name, "MARK.GIF");
+  EXPECT_EQ(out.entries[0].content, "GIF89a-mark");
+  EXPECT_EQ(out.entries[1].name, "EXPIRATIONMESSAGE.HTML");
+  EXPECT_EQ(out.entries[2].content, "<a href='?1'>") << "a page that names the brand mark finds entry 1";
+}
+
+TEST_F(BuildTest, ReferencesBecomeEntryNumbers) {
+  dir.Write("site/img/A.gif", "gif-a");
+  dir.Write("site/page.htm", "<a href=index.htm>back</a>");
+  dir.Write("site/b.htm", "b");
+  dir.Write("site/sound.wav", "wav");
+  dir.Write("site/next.htm", "next");
+  dir.Write("site/script.php", "php");
+  dir.Write("site/done.htm", "done");
+  ASSERT_TRUE(Build(
+      "<img src=\"img/A.gif\"><a href='page.htm#part'>p</a>"
+      "<IMG SRC=IMG\\a.GIF><img src=./img/a.gif><a href=b.htm><img src=x>"
+      "<embed src=sound.wav><meta http-equiv=refresh content=\"5; URL=next.htm\">"
+      "<meta name=x content=\"b.htm\"><a href=script.php>s</a>"
+      "<form action=done.htm><div action=b.htm></div>"
+      "<a href=\"http://example.com/\"><a href=mailto:x@example.com><a href=#top>"
+      "<p style=\" background: url( img/a.gif ) \"><a href=missing.htm>"));
+  test::ParsedOutput out = Output();
+  std::vector<std::string> names;
+  for (const auto& e : out.entries) names.push_back(e.name);
+  // HREF targets first (page.htm, b.htm), then SRC (img/A.gif), CONTENT (next.htm), ACTION (done.htm).
+  EXPECT_EQ(names, (std::vector<std::string>{"", "", "INDEX.HTM", "PAGE.HTM", "B.HTM", "A.GIF", "NEXT.HTM", "DONE.HTM"}));
+  EXPECT_EQ(out.entries[2].content,
+            "<img src=\"?6\"><a href='?4#part'>p</a>"
+            "<IMG SRC=?6><img src=?6><a href=?5><img src=x>"
+            "<embed src=sound.wav><meta http-equiv=refresh content=\"5; URL=?7\">"
+            "<meta name=x content=\"b.htm\"><a href=script.php>s</a>"
+            "<form action=?8><div action=b.htm></div>"
+            "<a href=\"http://example.com/\"><a href=mailto:x@example.com><a href=#top>"
+            "<p style=\"background: url(?6)\"><a href=missing.htm>");
+  EXPECT_EQ(out.entries[3].content, "<a href=?3>back</a>") << "queued pages are scanned too";
+  ASSERT_EQ(outside.size(), 3u);  // x, script.php, missing.htm
+  EXPECT_EQ(outside[0].reference, "script.php");
+  EXPECT_EQ(outside[0].reason, BuildState::OutsideReference::Reason::kNotAdmitted);
+  EXPECT_EQ(outside[1].reference, "missing.htm");
+  EXPECT_EQ(outside[2].reference, "x");
+}
+
+TEST_F(BuildTest, RelativeOutcomesFromSubFolders) {
+  dir.Write("site/sub/page.htm", "<a href=other.htm><a href=../missing.htm><a href=../Index.HTM>");
+  ASSERT_TRUE(Build("<a href=sub/page.htm>"));
+  EXPECT_EQ(Content(4), "<a href=SUB\\other.htm><a href=missing.htm><a href=?3>");
+}
+
+TEST_F(BuildTest, StylesheetsThroughLinkAreScannedButNotThroughAnchors) {
+  dir.Write("site/s.css", "body { background: url('bg.gif') }");
+  dir.Write("site/t.css", "p { background: url(t.gif) }");
+  dir.Write("site/bg.gif", "bg");
+  dir.Write("site/t.gif", "t");
+  ASSERT_TRUE(Build("<a href=t.css><link rel=stylesheet href=s.css><link href=t.css>"));
+  test::ParsedOutput out = Output();
+  ASSERT_EQ(out.entries.size(), 6u);
+  EXPECT_EQ(out.entries[3].name, "T.CSS");
+  EXPECT_EQ(out.entries[3].content, "p { background: url(t.gif) }") << "packed unchanged, never scanned";
+  EXPECT_EQ(out.entries[4].name, "S.CSS");
+  EXPECT_EQ(out.entries[4].content, "body { background: url(?6) }");
+  EXPECT_EQ(out.entries[5].name, "BG.GIF");
+}
+
+TEST_F(BuildTest, MendedReferenceForms) {
+  dir.Write("site/caf\xC3\xA9.htm", "cafe");
+  dir.Write("site/next.htm", "next");
+  ASSERT_TRUE(Build("<a href=\"caf&#233;.htm#x\"><meta http-equiv=refresh content=\"5; URL= next.htm\">"));
+  EXPECT_EQ(Content(3), "<a href=\"?4#x\"><meta http-equiv=refresh content=\"5; URL=?5\">");
+}
+
+TEST_F(BuildTest, SameNameInTwoFoldersGivesTwoRows) {
+  dir.Write("site/a/pic.gif", "1");
+  dir.Write("site/b/pic.gif", "2");
+  ASSERT_TRUE(Build("<img src=a/pic.gif><img src=b/pic.gif>"));
+  test::ParsedOutput out = Output();
+  EXPECT_EQ(out.entries[3].name, "PIC.GIF");
+  EXPECT_EQ(out.entries[4].name, "PIC.GIF");
+  EXPECT_EQ(out.entries[4].content, "2");
+}
+
+TEST_F(BuildTest, TwoBuildsDifferOnlyInTheSettingsBlock) {
+  dir.Write("site/a.gif", std::string(100000, 'a'));
+  ASSERT_TRUE(Build("<img src=a.gif>"));
+  std::string first = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+  std::string first_code = settings.Ausgabe.Zufallskennung.str();
+  do {
+    ASSERT_TRUE(Build());
+  } while (settings.Ausgabe.Zufallskennung.str() == first_code);
+  std::string second = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(first.substr(0, 27), second.substr(0, 27));
+  EXPECT_NE(first.substr(27, 377), second.substr(27, 377));
+  EXPECT_EQ(first.substr(404), second.substr(404));
+}
+
+TEST_F(BuildTest, VanishedPageIsWrittenEmpty) {
+  dir.Write("site/gone.htm", "soon gone");
+  dir.Write("site/last.htm", "last");
+  RemoveWhileWritingStartPage("site/gone.htm");
+  ASSERT_TRUE(Build("<a href=gone.htm><a href=last.htm>"));
+  test::ParsedOutput out = Output();
+  ASSERT_EQ(out.entries.size(), 5u);
+  EXPECT_EQ(out.entries[3].content, "");
+  EXPECT_EQ(out.entries[4].content, "last");
+}
+
+TEST_F(BuildTest, ExecutableOutputFollowsTheViewer) {
+  std::string viewer = dir.Write("prog/TvxView.exe", "#!/bin/sh\necho viewer *M2E*7A\n");
+  ::chmod(viewer.c_str(), 0755);
+  settings.Projekt.Ausgabedateityp = "0";
+  settings.Projekt.Ausgabedatei = dir / "out.exe";
+  ASSERT_TRUE(Build("page"));
+  std::string bytes = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+  int64_t v = static_cast<int64_t>(std::filesystem::file_size(viewer));
+  EXPECT_EQ(bytes.substr(0, static_cast<size_t>(v)), test::TempDir::Read(viewer));
+  EXPECT_EQ(test::ParseOutput(bytes, v).entries[2].content, "page");
+  EXPECT_EQ(::access(settings.Projekt.Ausgabedatei.c_str(), X_OK), 0) << "keeps the execute permission";
+}
+
+TEST_F(BuildTest, MissingViewerIsReportedAndLeavesNoOutput) {
+  settings.Projekt.Ausgabedateityp = "0";
+  settings.Projekt.Ausgabedatei = dir / "out.exe";
+  EXPECT_FALSE(Build("page"));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0], "TvxView.exe not found\nFile 'TvxView.exe' could not be found.");
+  EXPECT_FALSE(OutputExists());
+}
+
+TEST_F(BuildTest, MissingOutputFolderIsACreationError) {
+  settings.Projekt.Ausgabedatei = dir / "no/such/folder/out.tvx";
+  EXPECT_FALSE(Build("page"));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].rfind("Tavrin 1.56\nThe output file could not be created.\r\n\r\n\"", 0), 0u) << host.errors[0];
+  EXPECT_FALSE(OutputExists());
+}
+
+TEST_F(BuildTest, UnreadableFileCancelsWithAFileError) {
+  dir.Write("site/pic.gif", "pic");
+  RemoveWhileWritingStartPage("site/pic.gif");
+  EXPECT_FALSE(Build("<img src=pic.gif>"));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("The output file could not be created.\r\n\r\n\"Cannot open file "), std::string::npos)
+      << host.errors[0];
+  EXPECT_FALSE(OutputExists()) << "the partial output is removed";
+}
+
+TEST_F(BuildTest, OverwriteQuestion) {
+  std::string old_output = dir.Write("out.tvx", "old");
+  host.answer_overwrite = false;
+  EXPECT_FALSE(Build("page"));
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(host.questions[0], "File '" + old_output + "' already exists.\nDo you want to overwrite the existing file?");
+  EXPECT_EQ(test::TempDir::Read(old_output), "old");
+  EXPECT_TRUE(host.errors.empty());
+
+  host.answer_overwrite = true;
+  EXPECT_TRUE(Build());
+  EXPECT_EQ(Content(3), "page");
+}
+
+TEST_F(BuildTest, BatchModeAsksNothingAndKeepsTheOldOutputOnFailure) {
+  std::string old_output = dir.Write("out.tvx", "old");
+  settings.Projekt.BatchMode = true;
+  dir.Write("site/pic.gif", "pic");
+  RemoveWhileWritingStartPage("site/pic.gif");
+  EXPECT_FALSE(Build("<img src=pic.gif>"));
+  EXPECT_TRUE(host.questions.empty());
+  EXPECT_EQ(test::TempDir::Read(old_output), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary file left";
+
+  host.on_check_point = nullptr;
+  dir.Write("site/pic.gif", "pic");
+  EXPECT_TRUE(Build());
+  EXPECT_EQ(Content(4), "pic");
+}
+
+// A cancel at every check point in turn: nothing is appended after it, no directory
+// is written, and the partial output is removed (kept as the old file in batch mode).
+TEST_F(BuildTest, CancelAtAnyCheckPoint) {
+  dir.Write("site/a.gif", "a");
+  dir.Write("site/b.htm", "<img src=a.gif>");
+  dir.Write("site/s.css", "x { background: url(a.gif) }");
+  std::string index = "<a href=b.htm><link href=s.css><p style='background:url(a.gif)'>";
+  ASSERT_TRUE(Build(index));
+  long total = host.check_points;
+  ASSERT_GT(total, 50);
+  for (long cancel_at = 1; cancel_at <= total; cancel_at += std::max(1L, total / 60)) {
+    for (bool batch : {false, true}) {
+      std::filesystem::remove(settings.Projekt.Ausgabedatei);
+      if (batch) dir.Write("out.tvx", "old");
+      settings.Projekt.BatchMode = batch;
+      host.check_points = 0;
+      BuildState state(settings, host);
+      host.on_check_point = [&](long n) {
+        if (n == cancel_at) AbortBuild(state);
+      };
+      EXPECT_FALSE(RunBuild(state)) << cancel_at;
+      EXPECT_TRUE(host.errors.empty());
+      if (batch) {
+        EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), "old") << cancel_at;
+      } else {
+        EXPECT_FALSE(OutputExists()) << cancel_at;
+      }
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), batch ? 3 : 2) << cancel_at;
+    }
+  }
+}
+
+TEST(ShortenPathTest, KeepsTheNameAndCutsTheFolder) {
+  test::TestHost host;  // one pixel per character
+  EXPECT_EQ(ShortenPath(host, "/short/a.htm", 100), "/short/a.htm");
+  std::string path = "/" + std::string(50, 'a') + "/" + std::string(50, 'b') + "/" + std::string(50, 'c') + "/name.htm";
+  std::string shortened = ShortenPath(host, path, 100);
+  // (100 - width of ".../name.htm") / 2 = 44 characters on each side
+  std::string folder = path.substr(0, path.size() - 8);
+  EXPECT_EQ(shortened, path.substr(0, 44) + "..." + folder.substr(folder.size() - 44) + "name.htm");
+  EXPECT_EQ(ShortenPath(host, "/" + std::string(200, 'n'), 50), "/..." + std::string(200, 'n'))
+      << "a name is never shortened";
+}
+
+}  // namespace
+}  // namespace tavrin
