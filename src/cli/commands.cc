@@ -1,9 +1,13 @@
 #include "cli/commands.h"
 
+#include "cli/project_commands.h"
+
 namespace tavrin::cli {
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands = {};
+  static const std::vector<Command> commands = {
+      {"project", RunProjectCommand},
+  };
   return commands;
 }
 
