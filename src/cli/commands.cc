@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/build_command.h"
 #include "cli/project_commands.h"
 
 namespace tavrin::cli {
@@ -7,6 +8,7 @@ namespace tavrin::cli {
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"project", RunProjectCommand},
+      {"build", RunBuildCommand},
   };
   return commands;
 }

@@ -18,6 +18,8 @@ const char kUsage[] =
     "  project new FILE --start PATH --output PATH [--type 0|1] [--set Field=Value]...\n"
     "                               write a new project file from the defaults\n"
     "  project resave FILE [NEWFILE] load a project file and save it in the current version\n"
+    "  build [--report FILE] PROJECT.tvp\n"
+    "                               build a project's output without asking anything\n"
     "\n"
     "Run 'tvx COMMAND --help' for the options of a command.\n";
 

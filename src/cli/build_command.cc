@@ -1,0 +1,179 @@
+// tvx build: the unattended build of a project file.
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "build/build_driver.h"
+#include "build/build_host.h"
+#include "cli/build_command.h"
+#include "build/build_state.h"
+#include "cli/commands.h"
+#include "i18n/message_catalog.h"
+#include "platform/file_lookup.h"
+#include "platform/program_folder.h"
+#include "project/project_file.h"
+#include "project/settings.h"
+
+namespace tavrin::cli {
+
+namespace {
+
+const char kBuildUsage[] =
+    "Usage: tvx build [--report FILE] PROJECT.tvp\n"
+    "\n"
+    "Builds the output of a project without asking anything: an existing output is\n"
+    "replaced only when the new one is complete. Exit status 0 when the output is\n"
+    "complete, 1 when it is not.\n"
+    "\n"
+    "  --report FILE   write every reference that stays outside the output as\n"
+    "                  tab-separated lines: page, reference, reason\n";
+
+// Text a message box would show, for a terminal: line breaks as line feeds.
+std::string ForTerminal(std::string text) {
+  for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p)) text.erase(p, 1);
+  return text;
+}
+
+// Shows the build on standard error: its messages always, and a progress line
+// (current file, output size) when standard error is a terminal.
+class TerminalHost : public BuildHost {
+ public:
+  TerminalHost() : interactive_(::isatty(STDERR_FILENO) == 1), program_folder_(ProgramFolder()) {}
+  ~TerminalHost() override { ClearProgress(); }
+
+  void ProcessEvents() override {
+    if (!interactive_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_draw_ < std::chrono::milliseconds(100)) return;
+    last_draw_ = now;
+    std::string line = current_file_ + "  " + size_;
+    std::cerr << "\r\033[K" << line << std::flush;
+    progress_shown_ = true;
+  }
+  bool IsTerminating() const override { return terminating_; }
+  void RequestTerminate() override { terminating_ = true; }
+  void ShowPanelText(Panel panel, const std::string& text) override {
+    if (panel == Panel::kCurrentFile) current_file_ = text;
+    if (panel == Panel::kOutputSize) size_ = text;
+  }
+  int PanelWidth(Panel) const override { return 64; }
+  void ShowError(const std::string& caption, const std::string& text) override {
+    ClearProgress();
+    std::cerr << caption << ": " << ForTerminal(text) << "\n";
+  }
+  std::string ProgramFolder() const override { return program_folder_; }
+
+  void ClearProgress() {
+    if (progress_shown_) std::cerr << "\r\033[K" << std::flush;
+    progress_shown_ = false;
+  }
+
+ private:
+  bool interactive_;
+  bool progress_shown_ = false;
+  bool terminating_ = false;
+  std::string program_folder_;
+  std::string current_file_;
+  std::string size_;
+  std::chrono::steady_clock::time_point last_draw_{};
+};
+
+const char* ReasonText(BuildState::OutsideReference::Reason reason) {
+  return reason == BuildState::OutsideReference::Reason::kMissing ? "file missing" : "type not admitted";
+}
+
+bool WriteReport(const BuildState& state, const std::string& path) {
+  std::ofstream report(path, std::ios::binary | std::ios::trunc);
+  for (const BuildState::OutsideReference& outside : state.OutsideReferences) {
+    report << outside.page << '\t' << outside.reference << '\t' << ReasonText(outside.reason) << '\n';
+  }
+  report.close();
+  return static_cast<bool>(report);
+}
+
+void PrintSummary(const BuildState& state, const std::string& output) {
+  std::map<std::string, size_t> by_reason;
+  for (const BuildState::OutsideReference& outside : state.OutsideReferences) ++by_reason[ReasonText(outside.reason)];
+  std::cerr << "Built " << output << ": " << state.EntryCount() - 1 << " entries";
+  if (state.OutsideReferences.empty()) {
+    std::cerr << ", every reference inside.\n";
+    return;
+  }
+  std::cerr << "; " << state.OutsideReferences.size() << " references stay outside (";
+  const char* separator = "";
+  for (const auto& [reason, count] : by_reason) {
+    std::cerr << separator << count << " " << reason;
+    separator = ", ";
+  }
+  std::cerr << ").\n";
+}
+
+// Why a loaded project cannot be built, or empty when it can.
+std::string NotReadyReason(const ProjectSettings& settings) {
+  const TProjektOptionen& p = settings.Projekt;
+  if (p.Startdatei.empty()) return "The project names no start file.";
+  if (p.Ausgabedatei.empty()) return "The project names no output file.";
+  if (!IsReadyToBuild(settings)) return "The project shows the navigation bar but names no brand mark.";
+  FileLookup files;
+  if (!files.FindFile(p.Startdatei)) return MessageText(20);
+  return "";
+}
+
+}  // namespace
+
+int RunBuildCommand(const Args& args) {
+  std::string project_path;
+  std::string report_path;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::cout << kBuildUsage;
+      return kSuccess;
+    }
+    if (args[i] == "--report" && i + 1 < args.size()) {
+      report_path = args[++i];
+    } else if (!args[i].empty() && args[i][0] != '-' && project_path.empty()) {
+      project_path = args[i];
+    } else {
+      std::cerr << "tvx build: unexpected argument '" << args[i] << "'\n" << kBuildUsage;
+      return kUsageError;
+    }
+  }
+  if (project_path.empty()) {
+    std::cerr << kBuildUsage;
+    return kUsageError;
+  }
+
+  ProjectSettings settings;
+  ProjectFileResult loaded = ResetAndLoadProject(settings, project_path, ResetContext::Current());
+  if (!loaded) {
+    std::cerr << "tvx build: " << ForTerminal(MessageText(loaded.message)) << "\n";
+    if (!loaded.detail.empty()) std::cerr << "  " << loaded.detail << "\n";
+    return kFailure;
+  }
+  if (std::string reason = NotReadyReason(settings); !reason.empty()) {
+    std::cerr << "tvx build: " << ForTerminal(reason) << "\n";
+    return kFailure;
+  }
+
+  settings.Projekt.BatchMode = true;
+  TerminalHost host;
+  BuildState state(settings, host);
+  bool completed = RunBuild(state);
+  host.ClearProgress();
+  if (!report_path.empty() && !WriteReport(state, report_path)) {
+    std::cerr << "tvx build: cannot write the report " << report_path << "\n";
+    completed = false;
+  }
+  if (!completed) {
+    std::cerr << "tvx build: the output " << settings.Projekt.Ausgabedatei << " was not built.\n";
+    return kFailure;
+  }
+  PrintSummary(state, settings.Projekt.Ausgabedatei);
+  return kSuccess;
+}
+
+}  // namespace tavrin::cli
