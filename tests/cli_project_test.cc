@@ -9,6 +9,7 @@
 
 #include "i18n/message_catalog.h"
 #include "support/project_file_maker.h"
+#include "support/run_tvx.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
@@ -18,29 +19,8 @@ using test::FieldValues;
 using test::ProjectFileFor;
 using test::SettingsTextFor;
 using test::TempDir;
-
-struct TvxRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs tvx with `args` in the folder `cwd`.
-TvxRun Tvx(const std::string& cwd, const std::vector<std::string>& args) {
-  TempDir capture;
-  std::string command = "cd " + ShellQuoted(cwd) + " && " + ShellQuoted(TVX_BINARY);
-  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-  command += " >" + ShellQuoted(capture / "out") + " 2>" + ShellQuoted(capture / "err") + " </dev/null";
-  int raw = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(raw)) << command;
-  return {WEXITSTATUS(raw), TempDir::Read(capture / "out"), TempDir::Read(capture / "err")};
-}
+using test::Tvx;
+using test::TvxRun;
 
 std::string RealPath(const std::string& path) { return std::filesystem::canonical(path).string(); }
 

@@ -42,7 +42,7 @@ std::string ForTerminal(std::string text) {
 // (current file, output size) when standard error is a terminal.
 class TerminalHost : public BuildHost {
  public:
-  TerminalHost() : interactive_(::isatty(STDERR_FILENO) == 1), program_folder_(ProgramFolder()) {}
+  TerminalHost() : interactive_(::isatty(STDERR_FILENO) == 1), program_folder_(tavrin::ProgramFolder()) {}
   ~TerminalHost() override { ClearProgress(); }
 
   void ProcessEvents() override {

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "i18n/message_catalog.h"
+#include "support/run_tvx.h"
+#include "support/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+using test::Shell;
+using test::ShellQuoted;
+using test::TempDir;
+using test::Tvx;
+
+const std::string kSample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
+const std::string kChecker = std::string(TAVRIN_SOURCE_DIR) + "/tests/tools/check_output.py";
+
+class CliBuildTest : public ::testing::Test {
+ protected:
+  void NewProject(const std::string& start, const std::string& output, const std::string& type = "1",
+                  const std::string& set = "Dateitypen=1WAV/1MID/1TXT/0ZIP/0MP3/0RTF/0EXE") {
+    ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", output, "--type", type,
+                               "--set", set})
+                  .status,
+              0);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(CliBuildTest, BuildsTheSampleIntoAValidOutput) {
+  NewProject(kSample, "sample.tvx");
+  test::TvxRun build = Tvx(dir.path(), {"build", "--report", "links.tsv", "p.tvp"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_NE(build.err.find("19 entries; 4 references stay outside (3 file missing, 1 type not admitted)"),
+            std::string::npos)
+      << build.err;
+
+  test::TvxRun check = Shell("python3 " + ShellQuoted(kChecker) + " " + ShellQuoted(dir / "sample.tvx"));
+  ASSERT_EQ(check.status, 0) << check.out;
+  EXPECT_EQ(check.out,
+            "1\tQMARK.GIF\t518\n2\tEXPIRATIONMESSAGE.HTML\t1291\n3\tINDEX.HTM\t2184\n4\tSITE.CSS\t1607\n"
+            "5\tRIDGEWAY.HTM\t1550\n6\tSUMMIT.HTM\t1514\n7\tTRIP REPORTS.HTM\t1431\n8\tJOIN.HTM\t1622\n"
+            "9\tFRAMESET.HTM\t509\n10\tPACKING-LIST.TXT\t692\n11\tBIRDSONG.WAV\t8400\n12\tLOGO.GIF\t2137\n"
+            "13\tPEAK.GIF\t118\n14\tPRINT.CSS\t341\n15\tPAPER.PNG\t1506\n16\tRIDGE.PNG\t5134\n"
+            "17\tTHANKS.HTM\t575\n18\tNAV.HTM\t624\n19\tCALENDAR.HTM\t1037\n");
+
+  std::string report = TempDir::Read(dir / "links.tsv");
+  EXPECT_NE(report.find("/trails/Ridgeway.htm\t../files/ridgeway.gpx\ttype not admitted\n"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("/index.htm\thistory.htm\tfile missing\n"), std::string::npos) << report;
+}
+
+TEST_F(CliBuildTest, ProjectsThatCannotBeBuiltExitNonZeroWithTheReason) {
+  struct Case {
+    const char* what;
+    std::string start;
+    std::string output;
+    std::string set;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"start file gone", dir / "gone.htm", "out.tvx", "LeistenNav=0", "The chosen start file doesn't exist."},
+      {"no brand mark for the navigation bar", kSample, "out.tvx", "LeistenBrandmarke=", "names no brand mark"},
+      {"output folder missing", kSample, "no/such/folder/out.tvx", "LeistenNav=0", MessageText(52)},
+  };
+  for (const Case& c : cases) {
+    NewProject(c.start, c.output, "1", c.set);
+    test::TvxRun build = Tvx(dir.path(), {"build", "p.tvp"});
+    EXPECT_EQ(build.status, 1) << c.what;
+    EXPECT_NE(build.err.find(c.expected), std::string::npos) << c.what << ": " << build.err;
+  }
+  test::TvxRun missing = Tvx(dir.path(), {"build", "nothing.tvp"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find(MessageText(59)), std::string::npos) << missing.err;
+  EXPECT_EQ(Tvx(dir.path(), {"build"}).status, 2);
+  EXPECT_EQ(Tvx(dir.path(), {"build", "--bogus", "p.tvp"}).status, 2);
+}
+
+TEST_F(CliBuildTest, AFailedBuildKeepsThePreviousOutput) {
+  dir.Write("out.exe", "previous");
+  // There is no viewer beside this tvx, so an executable output cannot be made.
+  ASSERT_FALSE(std::filesystem::exists(std::filesystem::path(TVX_BINARY).parent_path() / "TvxView.exe"));
+  NewProject(kSample, "out.exe", "0");
+  test::TvxRun build = Tvx(dir.path(), {"build", "p.tvp"});
+  EXPECT_EQ(build.status, 1);
+  EXPECT_NE(build.err.find("File 'TvxView.exe' could not be found."), std::string::npos) << build.err;
+  EXPECT_EQ(TempDir::Read(dir / "out.exe"), "previous");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary file left";
+}
+
+}  // namespace
+}  // namespace tavrin
