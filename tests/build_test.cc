@@ -135,11 +135,15 @@ TEST_F(BuildTest, ReferencesBecomeEntryNumbers) {
             "<a href=\"http://example.com/\"><a href=mailto:x@example.com><a href=#top>"
             "<p style=\"background: url(?6)\"><a href=missing.htm>");
   EXPECT_EQ(out.entries[3].content, "<a href=?3>back</a>") << "queued pages are scanned too";
-  ASSERT_EQ(outside.size(), 3u);  // x, script.php, missing.htm
+  ASSERT_EQ(outside.size(), 4u);  // in pass order
   EXPECT_EQ(outside[0].reference, "script.php");
   EXPECT_EQ(outside[0].reason, BuildState::OutsideReference::Reason::kNotAdmitted);
-  EXPECT_EQ(outside[1].reference, "missing.htm");
-  EXPECT_EQ(outside[2].reference, "x");
+  EXPECT_EQ(outside[0].extension, ".php");
+  EXPECT_EQ(outside[1].reference, "http://example.com/");
+  EXPECT_EQ(outside[1].reason, BuildState::OutsideReference::Reason::kOtherHost);
+  EXPECT_EQ(outside[2].reference, "missing.htm");
+  EXPECT_EQ(outside[2].reason, BuildState::OutsideReference::Reason::kMissing);
+  EXPECT_EQ(outside[3].reference, "x");
 }
 
 TEST_F(BuildTest, RelativeOutcomesFromSubFolders) {

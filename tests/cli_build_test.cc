@@ -35,7 +35,7 @@ TEST_F(CliBuildTest, BuildsTheSampleIntoAValidOutput) {
   NewProject(kSample, "sample.tvx");
   test::TvxRun build = Tvx(dir.path(), {"build", "--report", "links.tsv", "p.tvp"});
   ASSERT_EQ(build.status, 0) << build.err;
-  EXPECT_NE(build.err.find("19 entries; 4 references stay outside (3 file missing, 1 type not admitted)"),
+  EXPECT_NE(build.err.find("19 entries; references outside: 3 to missing files, 1 to types not admitted, 1 to other hosts."),
             std::string::npos)
       << build.err;
 
@@ -49,9 +49,42 @@ TEST_F(CliBuildTest, BuildsTheSampleIntoAValidOutput) {
             "17\tTHANKS.HTM\t575\n18\tNAV.HTM\t624\n19\tCALENDAR.HTM\t1037\n");
 
   std::string report = TempDir::Read(dir / "links.tsv");
-  EXPECT_NE(report.find("/trails/Ridgeway.htm\t../files/ridgeway.gpx\ttype not admitted\n"), std::string::npos)
+  EXPECT_NE(report.find("/trails/Ridgeway.htm\t../files/ridgeway.gpx\ttype not admitted (.gpx)\n"), std::string::npos)
       << report;
   EXPECT_NE(report.find("/index.htm\thistory.htm\tfile missing\n"), std::string::npos) << report;
+}
+
+TEST_F(CliBuildTest, WebLinksChangeNothingInATreeWithoutWebForms) {
+  NewProject(kSample, "plain.tvx");
+  ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+  NewProject(kSample, "web.tvx");
+  ASSERT_EQ(Tvx(dir.path(), {"build", "--web-links", "p.tvp"}).status, 0);
+  std::string plain = TempDir::Read(dir / "plain.tvx");
+  std::string web = TempDir::Read(dir / "web.tvx");
+  EXPECT_EQ(plain.substr(404), web.substr(404)) << "only the settings block may differ";
+}
+
+TEST_F(CliBuildTest, SummaryNamesTypesLeftOutAndWhatWebLinksWouldAdd) {
+  dir.Write("site/index.htm",
+            "<link href=\"s.css?v=2\"><a href=\"/index.htm\"><a href=feed.xml><a href=a.xml><a href=doc.pdf>"
+            "<a href=\"https://example.com/\"><a href=gone.htm>");
+  dir.Write("site/s.css", "x");
+  dir.Write("site/feed.xml", "x");
+  dir.Write("site/a.xml", "x");
+  dir.Write("site/doc.pdf", "x");
+  NewProject(dir / "site/index.htm", "out.tvx");
+  test::TvxRun build = Tvx(dir.path(), {"build", "--report", "r.tsv", "p.tvp"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_NE(build.err.find("references outside: 3 to missing files, 3 to types not admitted, 1 to other hosts."),
+            std::string::npos)
+      << build.err;
+  EXPECT_NE(build.err.find("Types left out most often: .XML (2) .PDF (1)."), std::string::npos) << build.err;
+  EXPECT_NE(build.err.find("--set Dateitypen=1WAV/1MID/1TXT/0ZIP/0MP3/0RTF/0EXE/1XML/1PDF"), std::string::npos);
+  EXPECT_NE(build.err.find("2 references to missing files would be found with --web-links"), std::string::npos)
+      << build.err;
+  EXPECT_NE(TempDir::Read(dir / "r.tsv").find("\tdoc.pdf\ttype not admitted (.pdf)\n"), std::string::npos);
+  EXPECT_NE(TempDir::Read(dir / "r.tsv").find("\thttps://example.com/\taddress on another host\n"),
+            std::string::npos);
 }
 
 TEST_F(CliBuildTest, ProjectsThatCannotBeBuiltExitNonZeroWithTheReason) {

@@ -117,3 +117,68 @@ TEST(RelativeToStartFolderTest, CommonFoldersIgnoreCase) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+class WebLinksTest : public ResolveReferenceTest {
+ protected:
+  WebLinksTest() {
+    dir.Write("site/theme.css", "x");
+    dir.Write("site/license.html", "x");
+    dir.Write("site/odd.htm?x", "a file whose name holds a question mark");
+    dir.Write("site/Sub/here.htm", "x");
+    state.CurrentFolder = state.StartFolder + "SUB/";
+  }
+};
+
+TEST_F(WebLinksTest, WithoutTheOptionQueriesAndRootPathsNameNoFile) {
+  EXPECT_EQ(Page("../theme.css?2022.1").kind, Kind::kRelative);
+  ResolvedReference root = Page("/license.html");
+  EXPECT_EQ(root.kind, Kind::kRelative);
+  EXPECT_TRUE(root.web_links_would_find) << "the summary counts what the option would add";
+  EXPECT_EQ(state.EntryCount(), 0u);
+}
+
+TEST_F(WebLinksTest, ReadsReferencesAsAWebServerWould) {
+  state.WebLinks = true;
+  struct Case {
+    const char* reference;
+    const char* packed_file;  // nullptr: not packed
+  };
+  const Case cases[] = {
+      {"../theme.css?2022.1", "site/theme.css"},
+      {"/license.html", "site/license.html"},
+      {"\\license.html?x=1", "site/license.html"},
+      {"here.htm?q", "site/Sub/here.htm"},
+      {"//license.html", nullptr},        // two separators: another host, not the site's root
+      {"/nothing.html", nullptr},
+      {"../odd.htm?x", "site/odd.htm?x"},  // the default reading finds the file itself
+  };
+  for (const Case& c : cases) {
+    ResolvedReference r = Page(c.reference);
+    if (c.packed_file) {
+      ASSERT_EQ(r.kind, Kind::kPacked) << c.reference;
+      EXPECT_EQ(state.EntryFiles[r.entry - 1], dir / c.packed_file) << c.reference;
+    } else {
+      EXPECT_NE(r.kind, Kind::kPacked) << c.reference;
+    }
+  }
+  // An absolute path that exists keeps its default reading.
+  std::string absolute = dir / "site/Sub/here.htm";
+  ResolvedReference exact = Page(absolute);
+  ASSERT_EQ(exact.kind, Kind::kPacked);
+  EXPECT_FALSE(exact.read_as_web_server);
+}
+
+TEST(WebServerReadingTest, DropsTheQueryAndReadsRootPaths) {
+  EXPECT_FALSE(WebServerReading("page.htm"));
+  EXPECT_EQ(WebServerReading("a.css?v=1")->reference, "a.css");
+  EXPECT_FALSE(WebServerReading("a.css?v=1")->from_site_root);
+  EXPECT_EQ(WebServerReading("/a/b.htm")->reference, "a/b.htm");
+  EXPECT_TRUE(WebServerReading("/a/b.htm")->from_site_root);
+  EXPECT_FALSE(WebServerReading("//host/b.htm"));
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -38,6 +38,7 @@ struct BuildState {
   std::string CurrentFolder;  // the folder of the file being scanned; references resolve against it
   std::vector<std::string> AdmittedTypes;
   bool BuildCancelled = false;
+  bool WebLinks = false;  // read references that name no file as a web server would
   FileLookup Files;
 
   // The output being written. OutputPath is where it is written: the output path
@@ -54,7 +55,9 @@ struct BuildState {
   struct OutsideReference {
     std::string page;       // the file it stands in, as on disk
     std::string reference;  // as written
-    enum class Reason { kMissing, kNotAdmitted } reason;
+    enum class Reason { kMissing, kNotAdmitted, kOtherHost } reason;
+    std::string extension;            // kNotAdmitted: the extension that was not admitted
+    bool web_links_would_find = false;  // kMissing: the web server's reading would find the file
   };
   std::vector<OutsideReference> OutsideReferences;
 

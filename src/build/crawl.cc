@@ -41,10 +41,28 @@ size_t FindCaseInsensitive(std::string_view text, std::string_view word, size_t 
   return std::string_view::npos;
 }
 
+// An address that names a file on another host: http, https or ftp, or "//host/...".
+bool IsOtherHostAddress(std::string_view reference) {
+  std::string lower = AsciiLower(reference.substr(0, 8));
+  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("ftp://", 0) == 0 ||
+         (reference.size() > 2 && IsPathSeparator(reference[0]) && IsPathSeparator(reference[1]));
+}
+
+// Records a reference that stays outside the output, for the link report.
 void RecordOutside(BuildState& state, size_t page, std::string_view reference, const ResolvedReference& resolved) {
-  state.OutsideReferences.push_back({state.EntryFiles[page - 1], std::string(reference),
-                                     resolved.file_exists ? BuildState::OutsideReference::Reason::kNotAdmitted
-                                                          : BuildState::OutsideReference::Reason::kMissing});
+  using Reason = BuildState::OutsideReference::Reason;
+  Reason reason;
+  if (resolved.kind == ResolvedReference::Kind::kPacked) return;
+  if (IsOtherHostAddress(reference)) {
+    reason = Reason::kOtherHost;
+  } else if (resolved.kind == ResolvedReference::Kind::kRelative) {
+    reason = resolved.file_exists ? Reason::kNotAdmitted : Reason::kMissing;
+  } else {
+    return;  // mailto:, javascript: and the like name no file
+  }
+  state.OutsideReferences.push_back({state.EntryFiles[page - 1], std::string(reference), reason,
+                                     reason == Reason::kNotAdmitted ? resolved.extension : "",
+                                     resolved.web_links_would_find});
 }
 
 // Rewrites the url(...) values of a stylesheet text against the current folder.
@@ -58,6 +76,7 @@ std::string RewriteStyleText(BuildState& state, size_t page, std::string_view te
         RecordOutside(state, page, value, resolved);
         return resolved.text;
       case ResolvedReference::Kind::kUnchanged:
+        RecordOutside(state, page, value, resolved);
         break;
     }
     return value;
@@ -104,12 +123,16 @@ class ValueRewriter {
     ResolvedReference resolved = ResolveReference(state_, reference, ReferenceForm::kPage);
     switch (resolved.kind) {
       case ResolvedReference::Kind::kPacked:
-        if (resolved.is_new && ShouldQueue(reference, value.tag)) state_.WorkList.push_back(resolved.entry);
+        if (resolved.is_new &&
+            ShouldQueue(resolved.read_as_web_server ? resolved.web_reference : reference, value.tag)) {
+          state_.WorkList.push_back(resolved.entry);
+        }
         return Replacement{replaced_from, "?" + std::to_string(resolved.entry) + anchor};
       case ResolvedReference::Kind::kRelative:
         RecordOutside(state_, page_, reference, resolved);
         return Replacement{replaced_from, resolved.text + anchor};
       case ResolvedReference::Kind::kUnchanged:
+        RecordOutside(state_, page_, reference, resolved);
         break;
     }
     return std::nullopt;

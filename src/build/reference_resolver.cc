@@ -1,5 +1,6 @@
 #include "build/reference_resolver.h"
 
+#include <utility>
 #include <vector>
 
 #include "build/admitted_types.h"
@@ -53,29 +54,86 @@ std::string RelativeToStartFolder(std::string_view path, std::string_view start_
   return result;
 }
 
+namespace {
+
+// Where `reference` leads when read against `folder`: the file found (if any), the
+// resolved path and the extension the admitted test uses.
+struct Lookup {
+  std::optional<std::string> file;
+  std::string path;
+  std::string extension;
+};
+
+Lookup LookUp(BuildState& state, std::string_view reference, ReferenceForm form, const std::string& folder) {
+  Lookup lookup;
+  lookup.path = Trim(MakeAbsolute(folder, DecodeLink(reference)));
+  lookup.file = FindReferencedFile(state.Files, lookup.path);
+  lookup.extension = form == ReferenceForm::kPage ? ExtensionOf(Trim(reference)) : ExtensionOf(lookup.path);
+  return lookup;
+}
+
+ResolvedReference Packed(BuildState& state, std::string file) {
+  ResolvedReference result;
+  result.kind = ResolvedReference::Kind::kPacked;
+  result.file_exists = true;
+  std::string key = AsciiUpper(file);
+  if (auto existing = state.FindEntry(key)) {
+    result.entry = *existing;
+  } else {
+    result.entry = state.AddEntry(std::move(key), std::move(file));
+    result.is_new = true;
+  }
+  return result;
+}
+
+// The web server's reading of a reference that names no file, when it finds an
+// admitted file.
+std::optional<std::pair<WebReading, std::string>> FindByWebReading(BuildState& state, std::string_view reference,
+                                                                   ReferenceForm form) {
+  std::optional<WebReading> web = WebServerReading(reference);
+  if (!web) return std::nullopt;
+  Lookup lookup = LookUp(state, web->reference, form, web->from_site_root ? state.StartFolder : state.CurrentFolder);
+  if (!lookup.file || !IsAdmittedExtension(lookup.extension, state.AdmittedTypes)) return std::nullopt;
+  return std::make_pair(std::move(*web), std::move(*lookup.file));
+}
+
+}  // namespace
+
+std::optional<WebReading> WebServerReading(std::string_view reference) {
+  WebReading web{std::string(reference.substr(0, reference.find('?'))), false};
+  bool leading = !web.reference.empty() && IsPathSeparator(web.reference[0]);
+  bool double_leading = leading && web.reference.size() > 1 && IsPathSeparator(web.reference[1]);
+  if (leading && !double_leading) {
+    web.reference.erase(0, 1);
+    web.from_site_root = true;
+  }
+  if (web.reference.size() == reference.size()) return std::nullopt;  // reads the same
+  return web;
+}
+
 ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form) {
-  std::string path = Trim(MakeAbsolute(state.CurrentFolder, DecodeLink(reference)));
-  std::optional<std::string> file = FindReferencedFile(state.Files, path);
-  std::string extension = form == ReferenceForm::kPage ? ExtensionOf(Trim(reference)) : ExtensionOf(path);
+  Lookup lookup = LookUp(state, reference, form, state.CurrentFolder);
+  if (lookup.file && IsAdmittedExtension(lookup.extension, state.AdmittedTypes)) {
+    return Packed(state, std::move(*lookup.file));
+  }
+  if (!lookup.file && state.WebLinks) {
+    if (auto found = FindByWebReading(state, reference, form)) {
+      ResolvedReference result = Packed(state, std::move(found->second));
+      result.read_as_web_server = true;
+      result.web_reference = std::move(found->first.reference);
+      return result;
+    }
+  }
 
   ResolvedReference result;
-  result.file_exists = file.has_value();
-  if (file && IsAdmittedExtension(extension, state.AdmittedTypes)) {
-    std::string key = AsciiUpper(*file);
-    result.kind = ResolvedReference::Kind::kPacked;
-    if (auto existing = state.FindEntry(key)) {
-      result.entry = *existing;
-    } else {
-      result.entry = state.AddEntry(std::move(key), std::move(*file));
-      result.is_new = true;
-    }
-    return result;
-  }
+  result.file_exists = lookup.file.has_value();
+  result.extension = lookup.extension;
   if (reference.find(':', 1) != std::string_view::npos || (!reference.empty() && reference.front() == '*')) {
     return result;  // unchanged: a drive, a scheme such as "http:", or a wildcard
   }
   result.kind = ResolvedReference::Kind::kRelative;
-  result.text = Trim(RelativeToStartFolder(path, state.StartFolder));
+  result.text = Trim(RelativeToStartFolder(lookup.path, state.StartFolder));
+  if (!result.file_exists && !state.WebLinks) result.web_links_would_find = FindByWebReading(state, reference, form).has_value();
   return result;
 }
 

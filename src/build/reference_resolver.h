@@ -3,6 +3,7 @@
 // stays outside, or the reference unchanged.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,14 +21,29 @@ struct ResolvedReference {
   Kind kind = Kind::kUnchanged;
   size_t entry = 0;          // kPacked: the entry number
   bool is_new = false;       // kPacked: the entry was created by this call
+  bool read_as_web_server = false;  // kPacked: found only by the web server's reading
+  std::string web_reference;        // ... and the reference as that reading wrote it
   std::string text;          // kRelative: the path text that replaces the reference
   bool file_exists = false;  // a file exists at the resolved path (admitted or not)
+  std::string extension;     // not packed: the extension the admitted test used
+  bool web_links_would_find = false;  // kRelative without WebLinks: the web server's reading finds a file
 };
 
 // Decodes `reference`, makes it absolute against state.CurrentFolder and looks the
 // file up (case-insensitively; a name that is not valid UTF-8 is also tried as
 // Latin-1). An existing admitted file is found in, or appended to, the entry lists.
+// With state.WebLinks, a reference that names no existing file is read once more as
+// a web server would (WebServerReading) and packed when that finds an admitted file.
 ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form);
+
+// A reference as a web server reads it: without its query part (from the first
+// "?"), and a path that starts with one separator (not two) taken from the site's
+// root, the start page's folder. Nothing when it reads the same as written.
+struct WebReading {
+  std::string reference;
+  bool from_site_root = false;
+};
+std::optional<WebReading> WebServerReading(std::string_view reference);
 
 // `path`'s folder relative to `start_folder` ("..\" per level up, folder names with
 // "\"), followed by its file name; folder names compare without regard to case.

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "build/build_driver.h"
@@ -15,6 +17,7 @@
 #include "i18n/message_catalog.h"
 #include "platform/file_lookup.h"
 #include "platform/program_folder.h"
+#include "platform/text.h"
 #include "project/project_file.h"
 #include "project/settings.h"
 
@@ -23,14 +26,17 @@ namespace tavrin::cli {
 namespace {
 
 const char kBuildUsage[] =
-    "Usage: tvx build [--report FILE] PROJECT.tvp\n"
+    "Usage: tvx build [--web-links] [--report FILE] PROJECT.tvp\n"
     "\n"
     "Builds the output of a project without asking anything: an existing output is\n"
     "replaced only when the new one is complete. Exit status 0 when the output is\n"
     "complete, 1 when it is not.\n"
     "\n"
     "  --report FILE   write every reference that stays outside the output as\n"
-    "                  tab-separated lines: page, reference, reason\n";
+    "                  tab-separated lines: page, reference, reason\n"
+    "  --web-links     read references that name no file as a web server would:\n"
+    "                  without their query part (\"style.css?v=2\"), and \"/page.htm\"\n"
+    "                  from the start page's folder\n";
 
 // Text a message box would show, for a terminal: line breaks as line feeds.
 std::string ForTerminal(std::string text) {
@@ -82,34 +88,67 @@ class TerminalHost : public BuildHost {
   std::chrono::steady_clock::time_point last_draw_{};
 };
 
-const char* ReasonText(BuildState::OutsideReference::Reason reason) {
-  return reason == BuildState::OutsideReference::Reason::kMissing ? "file missing" : "type not admitted";
+using Reason = BuildState::OutsideReference::Reason;
+
+std::string ReasonText(const BuildState::OutsideReference& outside) {
+  switch (outside.reason) {
+    case Reason::kMissing: return "file missing";
+    case Reason::kNotAdmitted: return "type not admitted (" + outside.extension + ")";
+    case Reason::kOtherHost: return "address on another host";
+  }
+  return "";
 }
 
 bool WriteReport(const BuildState& state, const std::string& path) {
   std::ofstream report(path, std::ios::binary | std::ios::trunc);
   for (const BuildState::OutsideReference& outside : state.OutsideReferences) {
-    report << outside.page << '\t' << outside.reference << '\t' << ReasonText(outside.reason) << '\n';
+    report << outside.page << '\t' << outside.reference << '\t' << ReasonText(outside) << '\n';
   }
   report.close();
   return static_cast<bool>(report);
 }
 
+// The summary: what was built, how many references stay outside and why, how to
+// admit the types most often left out, and what --web-links would add.
 void PrintSummary(const BuildState& state, const std::string& output) {
-  std::map<std::string, size_t> by_reason;
-  for (const BuildState::OutsideReference& outside : state.OutsideReferences) ++by_reason[ReasonText(outside.reason)];
+  size_t missing = 0, not_admitted = 0, other_host = 0, web_links_would_find = 0;
+  std::map<std::string, size_t> extensions;
+  for (const BuildState::OutsideReference& outside : state.OutsideReferences) {
+    switch (outside.reason) {
+      case Reason::kMissing: ++missing; break;
+      case Reason::kNotAdmitted:
+        ++not_admitted;
+        ++extensions[AsciiUpper(outside.extension)];
+        break;
+      case Reason::kOtherHost: ++other_host; break;
+    }
+    if (outside.web_links_would_find) ++web_links_would_find;
+  }
   std::cerr << "Built " << output << ": " << state.EntryCount() - 1 << " entries";
   if (state.OutsideReferences.empty()) {
     std::cerr << ", every reference inside.\n";
     return;
   }
-  std::cerr << "; " << state.OutsideReferences.size() << " references stay outside (";
-  const char* separator = "";
-  for (const auto& [reason, count] : by_reason) {
-    std::cerr << separator << count << " " << reason;
-    separator = ", ";
+  std::cerr << "; references outside: " << missing << " to missing files, " << not_admitted
+            << " to types not admitted, " << other_host << " to other hosts.\n";
+  if (!extensions.empty()) {
+    std::vector<std::pair<std::string, size_t>> ranked(extensions.begin(), extensions.end());
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    ranked.resize(std::min<size_t>(ranked.size(), 3));
+    std::cerr << "  Types left out most often:";
+    std::string admit;
+    for (const auto& [extension, count] : ranked) {
+      std::cerr << " " << extension << " (" << count << ")";
+      std::string bare = extension.size() > 1 ? extension.substr(1) : extension;
+      admit += "/1" + bare;
+    }
+    std::cerr << ". To pack them, add them to the project's file types, e.g. tvx project new ... --set Dateitypen="
+              << state.settings.Projekt.Dateitypen << admit << "\n";
   }
-  std::cerr << ").\n";
+  if (web_links_would_find > 0) {
+    std::cerr << "  " << web_links_would_find
+              << " references to missing files would be found with --web-links (read as a web server would).\n";
+  }
 }
 
 // Why a loaded project cannot be built, or empty when it can.
@@ -128,12 +167,15 @@ std::string NotReadyReason(const ProjectSettings& settings) {
 int RunBuildCommand(const Args& args) {
   std::string project_path;
   std::string report_path;
+  bool web_links = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::cout << kBuildUsage;
       return kSuccess;
     }
-    if (args[i] == "--report" && i + 1 < args.size()) {
+    if (args[i] == "--web-links") {
+      web_links = true;
+    } else if (args[i] == "--report" && i + 1 < args.size()) {
       report_path = args[++i];
     } else if (!args[i].empty() && args[i][0] != '-' && project_path.empty()) {
       project_path = args[i];
@@ -162,6 +204,7 @@ int RunBuildCommand(const Args& args) {
   settings.Projekt.BatchMode = true;
   TerminalHost host;
   BuildState state(settings, host);
+  state.WebLinks = web_links;
   bool completed = RunBuild(state);
   host.ClearProgress();
   if (!report_path.empty() && !WriteReport(state, report_path)) {
