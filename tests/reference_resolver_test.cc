@@ -153,7 +153,7 @@ TEST_F(WebLinksTest, ReadsReferencesAsAWebServerWould) {
       {"here.htm?q", "site/Sub/here.htm"},
       {"//license.html", nullptr},        // two separators: another host, not the site's root
       {"/nothing.html", nullptr},
-      {"../odd.htm?x", "site/odd.htm?x"},  // the default reading finds the file itself
+      {"../odd.htm?x", nullptr},  // the file of that very name exists: it keeps its default outcome
   };
   for (const Case& c : cases) {
     ResolvedReference r = Page(c.reference);
@@ -164,6 +164,9 @@ TEST_F(WebLinksTest, ReadsReferencesAsAWebServerWould) {
       EXPECT_NE(r.kind, Kind::kPacked) << c.reference;
     }
   }
+  ResolvedReference odd = Page("../odd.htm?x");
+  EXPECT_EQ(odd.kind, Kind::kRelative);
+  EXPECT_EQ(odd.text, "odd.htm?x");
   // An absolute path that exists keeps its default reading.
   std::string absolute = dir / "site/Sub/here.htm";
   ResolvedReference exact = Page(absolute);
