@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "build/build_driver.h"
 #include "build/crawl.h"
@@ -33,6 +34,7 @@ class BuildTest : public ::testing::Test {
     if (!index.empty()) dir.Write("site/index.htm", index);
     settings.Projekt.Startdatei = dir / "site/index.htm";
     BuildState state(settings, host);
+    if (threads) state.Threads = *threads;
     bool completed = RunBuild(state);
     outside = state.OutsideReferences;
     return completed;
@@ -48,7 +50,9 @@ class BuildTest : public ::testing::Test {
 
   // Removes `file` once the start page has been scanned and is being written, that is
   // after its references were resolved and before the entries after it are written.
+  // The build packs on its own thread then, so that no worker packs the file earlier.
   void RemoveWhileWritingStartPage(const std::string& file) {
+    threads = 0;
     host.on_check_point = [this, file](long) {
       long shown = std::count_if(host.current_files.begin(), host.current_files.end(),
                                  [](const std::string& text) { return text.find("index.htm") != std::string::npos; });
@@ -60,6 +64,7 @@ class BuildTest : public ::testing::Test {
   ProjectSettings settings;
   test::TestHost host;
   std::vector<BuildState::OutsideReference> outside;
+  std::optional<unsigned> threads;  // the build's default unless set
 };
 
 TEST_F(BuildTest, StartPageAloneGivesThreeEntriesAndFourRows) {

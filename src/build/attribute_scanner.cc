@@ -6,6 +6,11 @@ namespace tavrin {
 
 namespace {
 
+// The check point is asked once per this many characters. What it observes (the cancel
+// flag, the host's events) changes only inside the check point itself, so asking less
+// often changes nothing but the cost.
+constexpr size_t kCheckPointSpacing = 64;
+
 bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 std::string LinkValueOf(std::string_view span, bool keep_line_breaks) {
@@ -25,13 +30,26 @@ class AttributePassScanner {
  public:
   AttributePassScanner(std::string_view text, AttributePass pass)
       : text_(text), pass_(pass), name_(AttributeName(pass)) {
-    out_.reserve(text.size() + text.size() / 8);
   }
 
   bool Run(const ValueHandler& handle, const ScanCheckPoint& check_point) {
     size_t p = 0;
+    size_t since_check_point = kCheckPointSpacing;
     while (p < text_.size()) {
-      if (check_point()) return false;
+      if (++since_check_point >= kCheckPointSpacing) {
+        since_check_point = 0;
+        if (check_point()) return false;
+      }
+      if (!in_tag_ && text_[p] != '<') {
+        // Text between tags is never examined: copy it up to the next tag at once.
+        size_t next = text_.find('<', p);
+        if (next == std::string_view::npos) next = text_.size();
+        match_ = Match::kNone;
+        tag_.clear();
+        since_check_point += next - p;
+        p = next;
+        continue;
+      }
       char c = AsciiUpper(text_[p]);
       if (c == '<') {
         in_tag_ = true;
@@ -43,7 +61,7 @@ class AttributePassScanner {
       if (!in_tag_) {
         match_ = Match::kNone;
         tag_.clear();
-        out_ += text_[p++];
+        ++p;
         continue;
       }
       if (c >= 'A' && c <= 'Z' && reading_name_) {
@@ -53,11 +71,11 @@ class AttributePassScanner {
       }
       if (match_ == Match::kName && c == '=') {
         match_ = Match::kNameEquals;
-        out_ += text_[p++];
+        ++p;
         continue;
       }
       if (match_ != Match::kNone && IsBlank(c)) {
-        out_ += text_[p++];
+        ++p;
         continue;
       }
       if (match_ == Match::kNameEquals) {
@@ -67,17 +85,21 @@ class AttributePassScanner {
       }
       if (c == name_.front() && SpellsName(p)) {
         match_ = Match::kName;
-        out_.append(text_.substr(p, name_.size()));
         p += name_.size();
         continue;
       }
       if (c != name_.front()) match_ = Match::kNone;
-      out_ += text_[p++];
+      ++p;
     }
     return true;
   }
 
-  std::string TakeResult() { return std::move(out_); }
+  // Whether a value was replaced; the new text when one was.
+  bool changed() const { return changed_; }
+  std::string TakeResult() {
+    out_.append(text_.substr(copied_));
+    return std::move(out_);
+  }
 
  private:
   enum class Match { kNone, kName, kNameEquals };
@@ -96,7 +118,6 @@ class AttributePassScanner {
       size_t close = text_.find(quote, begin);
       end = close == std::string_view::npos ? text_.size() : close;
       resume = close == std::string_view::npos ? text_.size() : close + 1;
-      out_ += quote;
     } else {
       begin = p;
       size_t stop = text_.find_first_of(" >", begin);
@@ -107,12 +128,13 @@ class AttributePassScanner {
     value.link_value = LinkValueOf(value.span, pass_ == AttributePass::kStyle);
     std::optional<Replacement> replacement = handle(value);
     if (replacement) {
-      out_.append(value.span.substr(0, replacement->from));
+      // The output is the input with replacements: copy what lies before this one.
+      size_t replaced_begin = begin + replacement->from;
+      out_.append(text_.substr(copied_, replaced_begin - copied_));
       out_ += replacement->text;
-    } else {
-      out_.append(value.span);
+      copied_ = end;
+      changed_ = true;
     }
-    out_.append(text_.substr(end, resume - end));  // the closing quote, if any
     return resume;
   }
 
@@ -120,6 +142,8 @@ class AttributePassScanner {
   AttributePass pass_;
   std::string_view name_;
   std::string out_;
+  size_t copied_ = 0;  // the input up to here is in out_
+  bool changed_ = false;
   bool in_tag_ = false;
   bool reading_name_ = false;
   std::string tag_;
@@ -144,7 +168,7 @@ bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler&
                       const ScanCheckPoint& check_point) {
   AttributePassScanner scanner(text, pass);
   if (!scanner.Run(handle, check_point)) return false;
-  text = scanner.TakeResult();
+  if (scanner.changed()) text = scanner.TakeResult();
   return true;
 }
 

@@ -33,7 +33,7 @@ struct Replacement {
 };
 
 using ValueHandler = std::function<std::optional<Replacement>(const FoundValue&)>;
-// A check point for every character; true stops the pass.
+// The check point of the scan, asked every few dozen characters; true stops the pass.
 using ScanCheckPoint = std::function<bool()>;
 
 // Runs one pass over `text`, replacing values as `handle` says. Gives false when a

@@ -108,6 +108,7 @@ void ShowPanelPath(BuildState& state, BuildHost::Panel panel, const std::string&
 void AbortBuild(BuildState& state) {
   if (state.BuildCancelled) return;
   state.BuildCancelled = true;
+  if (state.Pipeline) state.Pipeline->Cancel();
   if (state.OutputStream.is_open()) {
     try {
       state.OutputStream.Close();

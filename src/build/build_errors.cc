@@ -4,7 +4,7 @@
 #include <string>
 
 #include "build/build_driver.h"
-#include "build/entry_packer.h"
+#include "build/entry_archive.h"
 #include "i18n/error_reports.h"
 #include "platform/file_error.h"
 

@@ -1,8 +1,16 @@
 #include "build/build_state.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/text.h"
 
 namespace tavrin {
+
+unsigned DefaultThreads() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : std::min(cores, 4u);
+}
 
 std::optional<size_t> BuildState::FindEntry(std::string_view name) const {
   auto it = entry_numbers_.find(AsciiUpper(name));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,11 +13,15 @@
 #include <vector>
 
 #include "build/build_host.h"
+#include "build/entry_pipeline.h"
 #include "platform/file_lookup.h"
 #include "platform/posix_file.h"
 #include "project/settings.h"
 
 namespace tavrin {
+
+// The number of worker threads a build packs with: one per core, at most four.
+unsigned DefaultThreads();
 
 struct BuildState {
   BuildState(ProjectSettings& project, BuildHost& build_host) : settings(project), host(build_host) {}
@@ -47,6 +52,12 @@ struct BuildState {
   PosixFile OutputStream;
   std::string OutputPath;
   int64_t SettingsBlockPos = 0;  // the offset of the first byte after the settings block's marker
+
+  // Packing ahead of the writer: the worker threads (0 packs on the build's thread)
+  // and the entries queued for writing, in entry-number order.
+  unsigned Threads = DefaultThreads();
+  std::unique_ptr<EntryPipeline> Pipeline;
+  std::deque<size_t> PendingWrites;
 
   std::deque<size_t> WorkList;  // entry numbers of the pages still to scan, first in, first out
   size_t NextEntry = 3;         // the next entry whose data is to be written

@@ -71,6 +71,7 @@ std::string RewriteStyleText(BuildState& state, size_t page, std::string_view te
     ResolvedReference resolved = ResolveReference(state, value, ReferenceForm::kStylesheet);
     switch (resolved.kind) {
       case ResolvedReference::Kind::kPacked:
+        if (resolved.is_new) PackFileAhead(state, resolved.entry);
         return "?" + std::to_string(resolved.entry);
       case ResolvedReference::Kind::kRelative:
         RecordOutside(state, page, value, resolved);
@@ -123,9 +124,12 @@ class ValueRewriter {
     ResolvedReference resolved = ResolveReference(state_, reference, ReferenceForm::kPage);
     switch (resolved.kind) {
       case ResolvedReference::Kind::kPacked:
-        if (resolved.is_new &&
-            ShouldQueue(resolved.read_as_web_server ? resolved.web_reference : reference, value.tag)) {
-          state_.WorkList.push_back(resolved.entry);
+        if (resolved.is_new) {
+          if (ShouldQueue(resolved.read_as_web_server ? resolved.web_reference : reference, value.tag)) {
+            state_.WorkList.push_back(resolved.entry);
+          } else {
+            PackFileAhead(state_, resolved.entry);
+          }
         }
         return Replacement{replaced_from, "?" + std::to_string(resolved.entry) + anchor};
       case ResolvedReference::Kind::kRelative:
@@ -178,6 +182,8 @@ void WriteOut(BuildState& state, size_t page, const std::string& text) {
     if (state.BuildCancelled) return;
   }
   if (state.WorkList.empty()) {
+    AppendFinishedEntries(state, true);
+    if (state.ShouldStop()) return;
     int64_t size = state.OutputStream.Size();
     state.EntryOffsets.push_back(size);
     ShowOutputSize(state, size);

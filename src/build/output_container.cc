@@ -4,7 +4,8 @@
 
 #include "build/build_driver.h"
 #include "build/build_errors.h"
-#include "build/entry_packer.h"
+#include "build/entry_archive.h"
+#include "build/entry_pipeline.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -29,12 +30,6 @@ void AppendToOutput(BuildState& state, std::string_view data) {
                     "The output file would grow beyond 2147483647 bytes, the largest size its format can hold");
   }
   state.OutputStream.Append(data);
-}
-
-PackControl PackControlFor(BuildState& state) {
-  // While compressing, the UI gets its turn; a cancel that arrives meanwhile stops
-  // the compression.
-  return {[&state] { state.host.ProcessEvents(); }, [&state] { return state.ShouldStop(); }};
 }
 
 void ShowCurrentEntry(BuildState& state, size_t entry) {
@@ -74,58 +69,146 @@ void WriteSettingsBlock(BuildState& state) {
   }
 }
 
-std::optional<std::string> PackStream(BuildState& state, std::string_view text, std::time_t mtime) {
+namespace {
+
+// At most this many entries wait for their turn to be written, and at most this many
+// jobs are packed ahead, so memory stays bounded.
+constexpr size_t kMaxPendingWrites = 64;
+constexpr size_t kMaxOutstandingJobs = 12;
+
+EntryPipeline& Pipeline(BuildState& state) {
+  if (!state.Pipeline) state.Pipeline = std::make_unique<EntryPipeline>(state.Threads);
+  return *state.Pipeline;
+}
+
+// Writes the archive of a job packed in memory.
+void AppendPacked(BuildState& state, EntryPipeline::Job& job) {
+  RecordEntry(state, job.entry, job.archive);
+  AppendToOutput(state, job.archive);
+  std::string().swap(job.archive);
+  ShowOutputSize(state, state.OutputStream.Size());
+}
+
+// The output as the sink of an archive that is streamed into it.
+class OutputSink : public ArchiveSink {
+ public:
+  OutputSink(BuildState& state, int64_t start) : state_(state), start_(start) {}
+  void Append(std::string_view bytes) override { AppendToOutput(state_, bytes); }
+  void PatchHeader(std::string_view header) override { state_.OutputStream.WriteAt(start_, header); }
+
+ private:
+  BuildState& state_;
+  int64_t start_;
+};
+
+// Packs a large file straight into the output. A failure or a cancel cuts the output
+// back to where the entry began, so nothing of it remains.
+void StreamFileEntry(BuildState& state, EntryPipeline::Job& job) {
+  PosixFile file = PosixFile::OpenForReading(job.path);
+  int64_t start = state.OutputStream.Size();
   try {
-    if (state.CheckPoint()) return std::nullopt;
-    std::string archive = PackBytes(text, mtime, PackControlFor(state));
-    if (state.BuildCancelled) return std::nullopt;
-    return archive;
+    OutputSink sink(state, start);
+    ContentReader read = [&file](char* buffer, size_t size) { return file.Read(buffer, size); };
+    ArchiveInfo info = WriteEntryArchive(read, sink, job.mtime, [&state] { return state.CheckPoint(); });
+    state.EntryOffsets[job.entry - 1] = start;
+    state.EntryChecksums.push_back(HexOfChecksum(info.adler));
+    ShowOutputSize(state, state.OutputStream.Size());
   } catch (...) {
-    HandleBuildError(state, {kPointPackStream, true, true});
-    return std::nullopt;
+    if (state.OutputStream.is_open()) {
+      try {
+        state.OutputStream.Truncate(start);
+      } catch (const FileError&) {
+        // The error being handled is the one to report.
+      }
+    }
+    throw;
   }
 }
 
-std::optional<std::string> PackFile(BuildState& state, PosixFile& file, std::time_t mtime) {
-  try {
-    if (state.CheckPoint() && state.host.IsTerminating()) return std::nullopt;
-    return PackFileDescriptor(file.fd(), file.path(), mtime, PackControlFor(state));
-  } catch (...) {
-    HandleBuildError(state, {kPointPackFile, true, true});
-    return std::nullopt;
+void AppendEntry(BuildState& state, EntryPipeline::Job& job) {
+  if (job.is_text) {
+    if (job.error) {
+      try {
+        std::rethrow_exception(job.error);
+      } catch (...) {
+        HandleBuildError(state, {kPointPackStream, true, true});
+      }
+      return;
+    }
+    try {
+      AppendPacked(state, job);
+    } catch (...) {
+      HandleBuildError(state, {kPointWriteTextEntry, false});
+    }
+    return;
   }
+  try {
+    if (job.error && !job.failed_to_open) {
+      try {
+        std::rethrow_exception(job.error);
+      } catch (...) {
+        HandleBuildError(state, {kPointPackFile, true, true});
+      }
+      return;
+    }
+    if (job.error) std::rethrow_exception(job.error);
+    if (job.stream) {
+      StreamFileEntry(state, job);
+    } else {
+      AppendPacked(state, job);
+    }
+  } catch (...) {
+    HandleBuildError(state, {kPointWriteFileEntry, true});
+  }
+}
+
+}  // namespace
+
+void AppendFinishedEntries(BuildState& state, bool wait_for_all) {
+  if (!state.Pipeline) return;
+  EntryPipeline& pipeline = *state.Pipeline;
+  while (!state.PendingWrites.empty() && !state.ShouldStop()) {
+    size_t entry = state.PendingWrites.front();
+    bool must_wait = wait_for_all || state.PendingWrites.size() > kMaxPendingWrites ||
+                     pipeline.Outstanding() > kMaxOutstandingJobs;
+    if (!must_wait && !pipeline.IsDone(entry)) return;
+    std::shared_ptr<EntryPipeline::Job> job = pipeline.Take(entry, [&state] { return state.CheckPoint(); });
+    if (!job) return;
+    state.PendingWrites.pop_front();
+    AppendEntry(state, *job);
+  }
+}
+
+void PackFileAhead(BuildState& state, size_t entry) {
+  if (state.Threads == 0 || state.ShouldStop()) return;
+  EntryPipeline& pipeline = Pipeline(state);
+  if (pipeline.Outstanding() >= kMaxOutstandingJobs || pipeline.IsStarted(entry)) return;
+  pipeline.StartFile(entry, state.EntryFiles[entry - 1]);
 }
 
 void WriteTextEntry(BuildState& state, size_t entry, std::string_view text, std::time_t mtime) {
   try {
     if (state.CheckPoint() && state.host.IsTerminating()) return;
     ShowCurrentEntry(state, entry);
-    std::optional<std::string> archive = PackStream(state, text, mtime);
-    if (!archive || state.BuildCancelled) return;
-    RecordEntry(state, entry, *archive);
-    AppendToOutput(state, *archive);
-    ShowOutputSize(state, state.OutputStream.Size());
+    Pipeline(state).StartText(entry, std::string(text), mtime);
+    state.PendingWrites.push_back(entry);
   } catch (...) {
     HandleBuildError(state, {kPointWriteTextEntry, false});
   }
+  AppendFinishedEntries(state, false);
 }
 
 void WriteFileEntry(BuildState& state, size_t entry) {
   try {
     if (state.CheckPoint() && state.host.IsTerminating()) return;
     ShowCurrentEntry(state, entry);
-    PosixFile file = PosixFile::OpenForReading(state.EntryFiles[entry - 1]);
-    struct stat info {};
-    std::time_t mtime = ::fstat(file.fd(), &info) == 0 ? info.st_mtime : kPlaceholderTime;
-    std::optional<std::string> archive = PackFile(state, file, mtime);
-    file.Close();
-    if (state.CheckPoint() || !archive) return;
-    RecordEntry(state, entry, *archive);
-    AppendToOutput(state, *archive);
-    ShowOutputSize(state, state.OutputStream.Size());
+    EntryPipeline& pipeline = Pipeline(state);
+    if (!pipeline.IsStarted(entry)) pipeline.StartFile(entry, state.EntryFiles[entry - 1]);
+    state.PendingWrites.push_back(entry);
   } catch (...) {
     HandleBuildError(state, {kPointWriteFileEntry, true});
   }
+  AppendFinishedEntries(state, false);
 }
 
 void WriteDirectory(BuildState& state) {

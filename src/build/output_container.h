@@ -26,22 +26,26 @@ std::string SettingsBlock(const TAusgabeOptionen& options);
 // Appends the settings block and records SettingsBlockPos.
 void WriteSettingsBlock(BuildState& state);
 
-// Packs `text` and appends it as entry `entry` (a placeholder when the text and the
-// entry's name are empty). `mtime` is the member's time stamp.
+// Entry writers. Entries are packed (on worker threads when the build has them) and
+// appended strictly in entry-number order: a call queues its entry and appends every
+// entry whose turn has come and whose archive is ready.
+
+// Queues `text` as entry `entry` (a placeholder when the text and the entry's name are
+// empty). `mtime` is the member's time stamp.
 void WriteTextEntry(BuildState& state, size_t entry, std::string_view text, std::time_t mtime);
 
-// Packs the file of entry `entry` unchanged from disk and appends it.
+// Queues the file of entry `entry`, packed unchanged from disk.
 void WriteFileEntry(BuildState& state, size_t entry);
+
+// Appends the queued entries that are ready; with `wait_for_all`, waits for every one.
+void AppendFinishedEntries(BuildState& state, bool wait_for_all);
+
+// Starts packing the file of a new entry before its turn, when a worker has room.
+void PackFileAhead(BuildState& state, size_t entry);
 
 // Appends the directory (after the closing offset has been recorded) and patches D
 // and T into the settings block.
 void WriteDirectory(BuildState& state);
-
-// The archive of `text`, or nothing when the build stopped or packing failed (the
-// failure has then been reported).
-std::optional<std::string> PackStream(BuildState& state, std::string_view text, std::time_t mtime);
-// The archive of the file open as `file`, or nothing, as PackStream.
-std::optional<std::string> PackFile(BuildState& state, PosixFile& file, std::time_t mtime);
 
 // The time stamp text entries without a file of their own get.
 inline constexpr std::time_t kPlaceholderTime = 946684800;  // 2000-01-01

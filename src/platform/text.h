@@ -14,8 +14,8 @@ inline bool IsTrimmable(char c) { return static_cast<unsigned char>(c) <= 32; }
 std::string Trim(std::string_view text);
 
 // ASCII upper and lower casing.
-char AsciiUpper(char c);
-char AsciiLower(char c);
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 

@@ -1,0 +1,60 @@
+// The byte layout of one entry: a complete ZIP archive holding the single member
+// "...hs4tda.", deflated at level 6 (raw deflate, no data descriptor, no extra fields).
+// The archive is written as it is compressed, so a file of any size needs only fixed
+// buffers; its local header is patched with the sizes and CRC at the end. The same
+// content and time stamp always give the same bytes, wherever they are written.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+inline constexpr char kEntryMemberName[] = "...hs4tda.";
+inline constexpr size_t kEntryHeaderSize = 30 + sizeof(kEntryMemberName) - 1;
+
+// Raised when packing stopped because it was told to.
+class PackCancelled : public std::runtime_error {
+ public:
+  PackCancelled() : std::runtime_error("Packing was cancelled") {}
+};
+
+// Where an archive goes: appended in pieces, its header overwritten at the end.
+class ArchiveSink {
+ public:
+  virtual ~ArchiveSink() = default;
+  virtual void Append(std::string_view bytes) = 0;
+  // Overwrites the first kEntryHeaderSize bytes of the archive.
+  virtual void PatchHeader(std::string_view header) = 0;
+};
+
+// An archive kept in memory.
+class MemoryArchiveSink : public ArchiveSink {
+ public:
+  void Append(std::string_view bytes) override { archive.append(bytes); }
+  void PatchHeader(std::string_view header) override { archive.replace(0, header.size(), header); }
+  std::string archive;
+};
+
+// Gives the next piece of the content into `buffer`; 0 at its end.
+using ContentReader = std::function<size_t(char* buffer, size_t size)>;
+
+struct ArchiveInfo {
+  uint64_t size = 0;    // bytes of the whole archive
+  uint32_t adler = 1;   // Adler-32 of the whole archive as finally written
+};
+
+// Compresses the content into a one-member archive. `should_stop` is asked between
+// pieces; true raises PackCancelled. A content beyond the 32-bit sizes of the format
+// raises FileError.
+ArchiveInfo WriteEntryArchive(const ContentReader& read, ArchiveSink& sink, std::time_t mtime,
+                              const std::function<bool()>& should_stop = {});
+
+// The archive of `content`, built in memory.
+std::string PackBytes(std::string_view content, std::time_t mtime, const std::function<bool()>& should_stop = {});
+
+}  // namespace tavrin
