@@ -38,6 +38,12 @@ TEST(TextTest, TrimAndCase) {
   EXPECT_TRUE(EqualsIgnoringCase("Img/A.gif", "IMG/a.GIF"));
 }
 
+TEST(TextTest, PrintableBytesEscapesControlBytesAndBackslashes) {
+  EXPECT_EQ(PrintableBytes("INDEX.HTM"), "INDEX.HTM");
+  EXPECT_EQ(PrintableBytes(std::string("A\nB\\C\x7f\0D", 8)), "A\\x0AB\\x5CC\\x7F\\x00D");
+  EXPECT_EQ(PrintableBytes("caf\xC3\xA9.htm"), "caf\xC3\xA9.htm");
+}
+
 TEST(FileLookupTest, FindsFilesInAnyLetterCase) {
   test::TempDir dir;
   dir.Write("Site/Img/Logo.GIF", "gif");

@@ -25,4 +25,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // True when the text holds only the digits 0 to 9 and at least one of them.
 bool IsDecimalDigits(std::string_view text);
 
+// The text fit for a terminal or a message: control bytes (codes 0 to 31 and 127) and
+// backslashes become \xNN, so that the shown text says unambiguously which bytes it
+// holds; everything else, UTF-8 included, is kept.
+std::string PrintableBytes(std::string_view text);
+
 }  // namespace tavrin

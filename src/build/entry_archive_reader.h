@@ -1,0 +1,54 @@
+// Reading the archive of one output entry. Every entry of an output is a complete
+// ZIP archive holding exactly one member, named "...hs4tda.", stored or deflated and
+// not encrypted; the member's content is the entry's content. The archive is read in
+// place, piece by piece, from the byte range of the output that holds it: nothing
+// outside that range is ever read, and no offset inside the archive is trusted
+// before it has been checked against the range.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "build/entry_archive.h"
+#include "platform/random_access_file.h"
+
+namespace tavrin {
+
+// The member's name, kEntryMemberName, is defined with the writer of the layout.
+
+// Compression methods an entry's member may use.
+inline constexpr uint16_t kZipMethodStored = 0;
+inline constexpr uint16_t kZipMethodDeflated = 8;
+
+// What an entry archive's headers say about its member.
+struct EntryArchiveInfo {
+  uint16_t method = kZipMethodStored;
+  uint64_t compressed_size = 0;
+  uint64_t content_size = 0;  // as recorded; checked only when the member is extracted
+  uint32_t crc32 = 0;         // as recorded
+  int64_t data_offset = 0;    // where the member's data start, from the start of the file
+};
+
+// Receives successive pieces of a member's content; gives false to stop extraction.
+using ContentSink = std::function<bool(std::string_view piece)>;
+
+// Reads and checks the headers of the archive that fills the byte range
+// [offset, offset + size) of `file`: the end record (it must end exactly at the end
+// of the range), one central record, the member's local header, and where the data
+// lie. Gives nullopt and sets `*error` (a sentence without the entry's number) when
+// the range does not hold a single-member archive of the kind described above.
+std::optional<EntryArchiveInfo> ReadEntryArchiveInfo(const RandomAccessFile& file, int64_t offset, int64_t size,
+                                                     std::string* error);
+
+// Hands the member's content to `sink` in pieces of at most 64 KiB, inflating a
+// deflated member, and checks that the content has the recorded size and CRC-32.
+// Inflation stops as soon as the content grows past the recorded size. On failure
+// (`*error` set) the sink may already have received part of the content.
+// REQUIRES: `info` came from ReadEntryArchiveInfo on the same file.
+bool ExtractEntryMember(const RandomAccessFile& file, const EntryArchiveInfo& info, const ContentSink& sink,
+                        std::string* error);
+
+}  // namespace tavrin
