@@ -1,0 +1,284 @@
+// Micro-benchmarks of the build's inner loops: the six attribute passes over a page,
+// the stylesheet rewrite, the scrambling of the entry directory and the packing of one
+// entry. Each reports the bytes it processed, so the output reads in MB/s.
+//
+// The inputs are real documentation when it is on the machine (the Python 3.11 HTML
+// documentation, else the bundled sample site) and generated pages otherwise; each
+// benchmark's label names where its input came from.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "build/attribute_scanner.h"
+#include "build/build_host.h"
+#include "build/build_state.h"
+#include "build/css_parser.h"
+#include "build/entry_archive.h"
+#include "platform/text.h"
+#include "project/settings.h"
+#include "project/text_encoding.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kPageBytes = size_t{1} << 20;        // one large page, as a long reference page
+constexpr size_t kStylesheetBytes = size_t{256} << 10;  // stylesheets are smaller than pages
+constexpr size_t kDirectoryBytes = size_t{64} << 10;   // the directory of a few thousand entries
+constexpr size_t kRandomBytes = size_t{4} << 20;       // a picture that does not compress
+
+const fs::path kPythonDocs = "/usr/share/doc/python3.11/html";
+const fs::path kSampleSite = fs::path(TAVRIN_SOURCE_DIR) / "examples" / "sample";
+
+// A host that does nothing, so a check point costs what the build's own costs: a
+// virtual call and the stop test.
+class SilentHost : public BuildHost {
+ public:
+  std::string ProgramFolder() const override { return "/"; }
+};
+
+// The state a check point consults; one per benchmark, as one per build.
+struct QuietBuild {
+  ProjectSettings settings;
+  SilentHost host;
+  BuildState state{settings, host};
+};
+
+// Text made of files, repeated until it is at least `size` bytes long, and where it came from.
+struct Input {
+  std::string text;
+  std::string origin;
+  std::vector<std::string> names;  // the files it was made of, for the directory rows
+};
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files under `root` whose extension is one of `extensions` (lower case), sorted so
+// every run reads the same ones. Empty when the folder is missing.
+std::vector<fs::path> FilesUnder(const fs::path& root, std::initializer_list<std::string_view> extensions) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  if (!fs::is_directory(root, error)) return found;
+  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    std::string extension = AsciiLower(it->path().extension().string());
+    if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) {
+      found.push_back(it->path());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Joins the files in order, from the start again when they run out, until `size` bytes.
+Input JoinFiles(const std::vector<fs::path>& files, size_t size, const std::string& origin) {
+  Input input{{}, origin, {}};
+  while (input.text.size() < size) {
+    size_t before = input.text.size();
+    for (const fs::path& file : files) {
+      input.text += ReadWhole(file);
+      input.names.push_back(file.string());
+      if (input.text.size() >= size) break;
+    }
+    if (input.text.size() == before) break;  // the files are all empty
+  }
+  return input;
+}
+
+// A documentation page as a generator writes them: navigation, headings, paragraphs
+// with links and inline markup, pictures, a form, inline styles and a script.
+std::string GeneratedPage(size_t size) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"refresh\" content=\"600; url=index.html\">\n"
+      "<link rel=\"stylesheet\" href=\"_static/site.css\" type=\"text/css\">\n"
+      "<script src=\"_static/search.js\"></script><title>Reference</title></head>\n"
+      "<body background=\"img/paper.png\">\n";
+  for (int section = 0; page.size() < size; ++section) {
+    std::string n = std::to_string(section);
+    page += "<div class=\"section\" id=\"s" + n + "\"><h2>Section " + n +
+            "<a class=\"headerlink\" href=\"#s" + n + "\" title=\"Link to this heading\">&para;</a></h2>\n"
+            "<p>The <a class=\"reference internal\" href=\"library/module" + n +
+            ".html#module-module" + n + "\"><code class=\"xref py py-mod\">module" + n +
+            "</code></a> module gives access to the underlying services; see "
+            "<a href=\"https://example.org/docs/" + n + "\">the upstream notes</a> and "
+            "<a href=\"../tutorial/part" + n + ".html\">the tutorial</a> for examples.</p>\n"
+            "<table><tr><td background=\"img/cell.gif\" style=\"padding: 2px; background: url(img/row" + n +
+            ".png)\">Cell</td></tr></table>\n"
+            "<img src=\"_images/figure" + n + ".png\" alt=\"Figure " + n + "\" width=\"400\" height=\"300\">\n"
+            "<pre><span class=\"gp\">&gt;&gt;&gt; </span><span class=\"kn\">import</span> module" + n +
+            "\n</pre>\n<form action=\"search.html\" method=\"get\"><input type=\"text\" name=\"q\"></form>\n"
+            "</div>\n";
+  }
+  return page + "</body></html>\n";
+}
+
+std::string GeneratedStylesheet(size_t size) {
+  std::string css = "@import url(\"base.css\");\n";
+  for (int rule = 0; css.size() < size; ++rule) {
+    std::string n = std::to_string(rule);
+    css += "div.section" + n + " > h2, .note" + n + " {\n  margin: 0 0 1em 0;\n  font: 1.2em/1.4 \"Lucida Grande\", sans-serif;\n"
+           "  background: #f8f8f8 url(img/bg" + n + ".png) no-repeat top left; /* heading */\n"
+           "  border-left: 3px solid #3b6;\n}\n"
+           "@media print { .note" + n + " { list-style-image: url('bullet" + n + ".gif'); } }\n";
+  }
+  return css;
+}
+
+const Input& Page() {
+  static const Input page = [] {
+    for (const auto& [root, origin] : {std::pair{kPythonDocs, std::string("Python 3.11 docs")},
+                                       std::pair{kSampleSite, std::string("sample site")}}) {
+      Input joined = JoinFiles(FilesUnder(root, {".html", ".htm"}), kPageBytes, origin);
+      if (joined.text.size() >= kPageBytes) return joined;
+    }
+    return Input{GeneratedPage(kPageBytes), "generated", {}};
+  }();
+  return page;
+}
+
+const Input& Stylesheet() {
+  static const Input css = [] {
+    for (const auto& [root, origin] : {std::pair{kPythonDocs / "_static", std::string("Python 3.11 docs")},
+                                       std::pair{kSampleSite, std::string("sample site")}}) {
+      Input joined = JoinFiles(FilesUnder(root, {".css"}), kStylesheetBytes, origin);
+      if (joined.text.size() >= kStylesheetBytes) return joined;
+    }
+    return Input{GeneratedStylesheet(kStylesheetBytes), "generated", {}};
+  }();
+  return css;
+}
+
+// Directory rows as the output's directory holds them: offset, bare upper-case name,
+// checksum, each followed by "|".
+const std::string& DirectoryRows() {
+  static const std::string rows = [] {
+    std::vector<std::string> names = Page().names;
+    if (names.empty()) names = {"index.html", "library/os.html", "_static/pydoctheme.css", "_images/logo.png"};
+    std::string text;
+    int64_t offset = 404;
+    for (size_t i = 0; text.size() < kDirectoryBytes; ++i) {
+      std::string name = AsciiUpper(fs::path(names[i % names.size()]).filename().string());
+      char checksum[9];
+      std::snprintf(checksum, sizeof checksum, "%08X", static_cast<unsigned>(offset * 2654435761u));
+      text += std::to_string(offset) + "|" + name + "|" + checksum + "|";
+      offset += 7000 + static_cast<int64_t>(i % 13) * 1000;
+    }
+    return text;
+  }();
+  return rows;
+}
+
+const std::string& RandomBytes() {
+  static const std::string bytes = [] {
+    std::mt19937_64 generator(20240601);
+    std::string text(kRandomBytes, '\0');
+    for (size_t i = 0; i + 8 <= text.size(); i += 8) {
+      uint64_t word = generator();
+      std::copy_n(reinterpret_cast<const char*>(&word), 8, text.data() + i);
+    }
+    return text;
+  }();
+  return bytes;
+}
+
+// Handles every value by leaving it as it is, so a pass costs only its scanning.
+std::optional<Replacement> ResolveNothing(const FoundValue& value) {
+  benchmark::DoNotOptimize(value.link_value.data());
+  return std::nullopt;
+}
+
+void ScanPasses(benchmark::State& bench, std::initializer_list<AttributePass> passes) {
+  const Input& page = Page();
+  QuietBuild build;
+  ScanCheckPoint check_point = [&] { return build.state.CheckPoint(); };
+  std::string text = page.text;
+  for (auto _ : bench) {
+    for (AttributePass pass : passes) {
+      if (!RunAttributePass(text, pass, ResolveNothing, check_point)) {
+        bench.SkipWithError("a check point stopped the pass");
+        return;
+      }
+    }
+    benchmark::DoNotOptimize(text.data());
+  }
+  // Page bytes per second through all the passes named, as the build's pages go.
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(page.text.size()));
+  bench.SetLabel(page.origin);
+}
+
+void BM_SixAttributePasses(benchmark::State& bench) {
+  ScanPasses(bench, {AttributePass::kHref, AttributePass::kSrc, AttributePass::kBackground,
+                     AttributePass::kContent, AttributePass::kAction, AttributePass::kStyle});
+}
+BENCHMARK(BM_SixAttributePasses)->Unit(benchmark::kMillisecond);
+
+// One pass at a time, to see which one costs most.
+void BM_AttributePass(benchmark::State& bench) {
+  AttributePass pass = kAttributePasses[bench.range(0)];
+  ScanPasses(bench, {pass});
+  bench.SetLabel(std::string(AttributeName(pass)) + ", " + Page().origin);
+}
+BENCHMARK(BM_AttributePass)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+void BM_RewriteStylesheet(benchmark::State& bench) {
+  const Input& css = Stylesheet();
+  QuietBuild build;
+  StyleUrlResolver unchanged = [](const std::string& value) { return value; };
+  for (auto _ : bench) {
+    std::string rewritten = RewriteStylesheet(css.text, unchanged, &build.host);
+    benchmark::DoNotOptimize(rewritten.data());
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(css.text.size()));
+  bench.SetLabel(css.origin);
+}
+BENCHMARK(BM_RewriteStylesheet)->Unit(benchmark::kMillisecond);
+
+void BM_ScrambleText(benchmark::State& bench) {
+  const std::string& rows = DirectoryRows();
+  for (auto _ : bench) {
+    std::string scrambled = ScrambleText(rows, kScrambleKey);
+    benchmark::DoNotOptimize(scrambled.data());
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(rows.size()));
+  bench.SetLabel("directory rows");
+}
+BENCHMARK(BM_ScrambleText)->Unit(benchmark::kMicrosecond);
+
+// Packing with the stop test the build passes, asked between pieces.
+void PackEntry(benchmark::State& bench, const std::string& content, const std::string& origin) {
+  QuietBuild build;
+  auto should_stop = [&] { return build.state.CheckPoint(); };
+  for (auto _ : bench) {
+    std::string archive = PackBytes(content, 1700000000, should_stop);
+    benchmark::DoNotOptimize(archive.data());
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(content.size()));
+  bench.SetLabel(origin);
+}
+
+void BM_PackBytesPage(benchmark::State& bench) { PackEntry(bench, Page().text, Page().origin); }
+BENCHMARK(BM_PackBytesPage)->Unit(benchmark::kMillisecond);
+
+void BM_PackBytesIncompressible(benchmark::State& bench) { PackEntry(bench, RandomBytes(), "random bytes"); }
+BENCHMARK(BM_PackBytesIncompressible)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavrin
+
+BENCHMARK_MAIN();
