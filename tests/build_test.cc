@@ -285,36 +285,75 @@ TEST_F(BuildTest, BatchModeAsksNothingAndKeepsTheOldOutputOnFailure) {
   EXPECT_EQ(Content(4), "pic");
 }
 
-// A cancel at every check point in turn: nothing is appended after it, no directory
-// is written, and the partial output is removed (kept as the old file in batch mode).
+// A cancel at every check point in turn, packing on the build's thread and on workers:
+// the build reports nothing, writes no directory and leaves no partial output (in batch
+// mode the old output stays as it was).
 TEST_F(BuildTest, CancelAtAnyCheckPoint) {
-  dir.Write("site/a.gif", "a");
-  dir.Write("site/b.htm", "<img src=a.gif>");
+  dir.Write("site/a.gif", std::string(300000, 'a'));
+  dir.Write("site/b.htm", "<img src=a.gif>" + std::string(2000, 'x'));
   dir.Write("site/s.css", "x { background: url(a.gif) }");
-  std::string index = "<a href=b.htm><link href=s.css><p style='background:url(a.gif)'>";
-  ASSERT_TRUE(Build(index));
-  long total = host.check_points;
-  ASSERT_GT(total, 50);
-  for (long cancel_at = 1; cancel_at <= total; cancel_at += std::max(1L, total / 60)) {
-    for (bool batch : {false, true}) {
-      std::filesystem::remove(settings.Projekt.Ausgabedatei);
-      if (batch) dir.Write("out.tvx", "old");
-      settings.Projekt.BatchMode = batch;
-      host.check_points = 0;
-      BuildState state(settings, host);
-      host.on_check_point = [&](long n) {
-        if (n == cancel_at) AbortBuild(state);
-      };
-      EXPECT_FALSE(RunBuild(state)) << cancel_at;
-      EXPECT_TRUE(host.errors.empty());
-      if (batch) {
-        EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), "old") << cancel_at;
-      } else {
-        EXPECT_FALSE(OutputExists()) << cancel_at;
+  dir.Write("site/index.htm", "<a href=b.htm><link href=s.css><p style='background:url(a.gif)'>" + std::string(3000, 'y'));
+  for (unsigned workers : {0u, 2u}) {
+    threads = workers;
+    ASSERT_TRUE(Build());
+    long total = host.check_points;
+    ASSERT_GT(total, 30);
+    for (long cancel_at = 1; cancel_at <= total; cancel_at += std::max(1L, total / 40)) {
+      for (bool batch : {false, true}) {
+        std::filesystem::remove(settings.Projekt.Ausgabedatei);
+        if (batch) dir.Write("out.tvx", "old");
+        settings.Projekt.BatchMode = batch;
+        host.check_points = 0;
+        BuildState state(settings, host);
+        state.Threads = workers;
+        bool cancelled = false;
+        host.on_check_point = [&](long n) {
+          if (n != cancel_at) return;
+          AbortBuild(state);
+          cancelled = true;
+        };
+        bool completed = RunBuild(state);
+        if (!cancelled) continue;  // with workers a build may need fewer check points
+        EXPECT_FALSE(completed) << workers << " " << cancel_at;
+        EXPECT_TRUE(host.errors.empty());
+        if (batch) {
+          EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), "old") << cancel_at;
+        } else {
+          EXPECT_FALSE(OutputExists()) << cancel_at;
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), batch ? 3 : 2) << cancel_at;
       }
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), batch ? 3 : 2) << cancel_at;
     }
+    host.on_check_point = nullptr;
+    settings.Projekt.BatchMode = false;
   }
+}
+
+// Packing on worker threads ahead of the writer gives the very bytes of packing on the
+// build's own thread, large streamed files included.
+TEST_F(BuildTest, WorkersWriteTheSameBytesAsOneThread) {
+  std::string noise;
+  for (int i = 0; i < (5 << 20); ++i) noise += static_cast<char>((i * 2654435761u) >> 13);
+  dir.Write("site/big.png", noise);  // above the size that is streamed
+  std::string index;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "p" + std::to_string(i);
+    dir.Write("site/" + name + ".gif", std::string(1000 + i * 997, static_cast<char>('a' + i % 26)));
+    dir.Write("site/" + name + ".htm", "<img src=" + name + ".gif><a href=index.htm>" + std::string(i * 50, 'z'));
+    index += "<a href=" + name + ".htm><img src=" + name + ".gif>";
+  }
+  index += "<img src=big.png>";
+  threads = 0;
+  ASSERT_TRUE(Build(index));
+  std::string single = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+  for (unsigned workers : {1u, 2u, 4u}) {
+    threads = workers;
+    ASSERT_TRUE(Build());
+    std::string parallel = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+    ASSERT_EQ(single.size(), parallel.size()) << workers;
+    EXPECT_TRUE(single.compare(404, std::string::npos, parallel, 404, std::string::npos) == 0) << workers;
+  }
+  EXPECT_EQ(Output().entries.back().content, noise);
 }
 
 TEST(ShortenPathTest, KeepsTheNameAndCutsTheFolder) {

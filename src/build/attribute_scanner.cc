@@ -30,6 +30,9 @@ class AttributePassScanner {
  public:
   AttributePassScanner(std::string_view text, AttributePass pass)
       : text_(text), pass_(pass), name_(AttributeName(pass)) {
+    significant_['<'] = significant_['>'] = true;
+    significant_[static_cast<unsigned char>(name_.front())] = true;
+    significant_[static_cast<unsigned char>(AsciiLower(name_.front()))] = true;
   }
 
   bool Run(const ValueHandler& handle, const ScanCheckPoint& check_point) {
@@ -41,13 +44,21 @@ class AttributePassScanner {
         if (check_point()) return false;
       }
       if (!in_tag_ && text_[p] != '<') {
-        // Text between tags is never examined: copy it up to the next tag at once.
+        // Text between tags is never examined: skip to the next tag at once.
         size_t next = text_.find('<', p);
         if (next == std::string_view::npos) next = text_.size();
         match_ = Match::kNone;
         tag_.clear();
         since_check_point += next - p;
         p = next;
+        continue;
+      }
+      if (in_tag_ && !reading_name_ && match_ == Match::kNone && !significant_[static_cast<unsigned char>(text_[p])]) {
+        // Inside a tag with nothing under way, only "<", ">" and the first letter of
+        // the attribute name change the state: skip every other character.
+        size_t start = p;
+        while (p < text_.size() && !significant_[static_cast<unsigned char>(text_[p])]) ++p;
+        since_check_point += p - start;
         continue;
       }
       char c = AsciiUpper(text_[p]);
@@ -141,6 +152,7 @@ class AttributePassScanner {
   std::string_view text_;
   AttributePass pass_;
   std::string_view name_;
+  bool significant_[256] = {};
   std::string out_;
   size_t copied_ = 0;  // the input up to here is in out_
   bool changed_ = false;
