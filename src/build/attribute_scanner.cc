@@ -2,6 +2,10 @@
 
 #include "platform/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavrin {
 
 namespace {
@@ -10,6 +14,25 @@ namespace {
 // flag, the host's events) changes only inside the check point itself, so asking less
 // often changes nothing but the cost.
 constexpr size_t kCheckPointSpacing = 64;
+
+// The position of the first of the four bytes at or after `p`, or `end`.
+size_t FindFirstOfFour(const char* text, size_t p, size_t end, char a, char b, char c, char d) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c), vd = _mm_set1_epi8(d);
+  for (; p + 16 <= end; p += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, va), _mm_cmpeq_epi8(chunk, vb)),
+                                _mm_or_si128(_mm_cmpeq_epi8(chunk, vc), _mm_cmpeq_epi8(chunk, vd)));
+    int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return p + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; p < end; ++p) {
+    char x = text[p];
+    if (x == a || x == b || x == c || x == d) return p;
+  }
+  return end;
+}
 
 bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
@@ -30,9 +53,7 @@ class AttributePassScanner {
  public:
   AttributePassScanner(std::string_view text, AttributePass pass)
       : text_(text), pass_(pass), name_(AttributeName(pass)) {
-    significant_['<'] = significant_['>'] = true;
-    significant_[static_cast<unsigned char>(name_.front())] = true;
-    significant_[static_cast<unsigned char>(AsciiLower(name_.front()))] = true;
+    tag_.reserve(32);
   }
 
   bool Run(const ValueHandler& handle, const ScanCheckPoint& check_point) {
@@ -43,23 +64,41 @@ class AttributePassScanner {
         since_check_point = 0;
         if (check_point()) return false;
       }
-      if (!in_tag_ && text_[p] != '<') {
-        // Text between tags is never examined: skip to the next tag at once.
-        size_t next = text_.find('<', p);
-        if (next == std::string_view::npos) next = text_.size();
+      if (!in_tag_) {
+        if (text_[p] != '<') {
+          // Text between tags is never examined: skip to the next tag at once.
+          size_t next = text_.find('<', p);
+          if (next == std::string_view::npos) next = text_.size();
+          match_ = Match::kNone;
+          tag_.clear();
+          since_check_point += next - p;
+          p = next;
+          continue;
+        }
+        // A tag begins. Its name's letters only add to the tag name, up to one that
+        // could begin the attribute name, which takes the general way below.
+        in_tag_ = true;
+        reading_name_ = true;
         match_ = Match::kNone;
-        tag_.clear();
-        since_check_point += next - p;
-        p = next;
+        ++p;
+        while (p < text_.size()) {
+          char letter = AsciiUpper(text_[p]);
+          if (letter < 'A' || letter > 'Z' || letter == name_.front()) break;
+          tag_ += letter;
+          ++p;
+          ++since_check_point;
+        }
         continue;
       }
-      if (in_tag_ && !reading_name_ && match_ == Match::kNone && !significant_[static_cast<unsigned char>(text_[p])]) {
+      if (!reading_name_ && match_ == Match::kNone) {
         // Inside a tag with nothing under way, only "<", ">" and the first letter of
         // the attribute name change the state: skip every other character.
-        size_t start = p;
-        while (p < text_.size() && !significant_[static_cast<unsigned char>(text_[p])]) ++p;
-        since_check_point += p - start;
-        continue;
+        size_t next = FindFirstOfFour(text_.data(), p, text_.size(), '<', '>', name_.front(), first_lower_);
+        if (next != p) {
+          since_check_point += next - p;
+          p = next;
+          continue;
+        }
       }
       char c = AsciiUpper(text_[p]);
       if (c == '<') {
@@ -152,7 +191,7 @@ class AttributePassScanner {
   std::string_view text_;
   AttributePass pass_;
   std::string_view name_;
-  bool significant_[256] = {};
+  char first_lower_ = AsciiLower(name_.front());
   std::string out_;
   size_t copied_ = 0;  // the input up to here is in out_
   bool changed_ = false;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -36,7 +37,9 @@ const char kBuildUsage[] =
     "                  tab-separated lines: page, reference, reason\n"
     "  --web-links     read references that name no file as a web server would:\n"
     "                  without their query part (\"style.css?v=2\"), and \"/page.htm\"\n"
-    "                  from the start page's folder\n";
+    "                  from the start page's folder\n"
+    "  --threads N     pack with N worker threads (0: on the build's own thread);\n"
+    "                  the output is the same either way\n";
 
 // Text a message box would show, for a terminal: line breaks as line feeds.
 std::string ForTerminal(std::string text) {
@@ -168,6 +171,7 @@ int RunBuildCommand(const Args& args) {
   std::string project_path;
   std::string report_path;
   bool web_links = false;
+  std::optional<unsigned> threads;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::cout << kBuildUsage;
@@ -175,6 +179,8 @@ int RunBuildCommand(const Args& args) {
     }
     if (args[i] == "--web-links") {
       web_links = true;
+    } else if (args[i] == "--threads" && i + 1 < args.size() && IsDecimalDigits(args[i + 1]) && args[i + 1].size() < 3) {
+      threads = static_cast<unsigned>(std::stoul(args[++i]));
     } else if (args[i] == "--report" && i + 1 < args.size()) {
       report_path = args[++i];
     } else if (!args[i].empty() && args[i][0] != '-' && project_path.empty()) {
@@ -205,6 +211,7 @@ int RunBuildCommand(const Args& args) {
   TerminalHost host;
   BuildState state(settings, host);
   state.WebLinks = web_links;
+  if (threads) state.Threads = *threads;
   bool completed = RunBuild(state);
   host.ClearProgress();
   if (!report_path.empty() && !WriteReport(state, report_path)) {
