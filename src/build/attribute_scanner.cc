@@ -51,8 +51,8 @@ std::string LinkValueOf(std::string_view span, bool keep_line_breaks) {
 // read, so replacing values never shifts what is still to be scanned.
 class AttributePassScanner {
  public:
-  AttributePassScanner(std::string_view text, AttributePass pass)
-      : text_(text), pass_(pass), name_(AttributeName(pass)) {
+  AttributePassScanner(std::string_view text, AttributePass pass, std::string* replaced)
+      : text_(text), pass_(pass), name_(AttributeName(pass)), replaced_(replaced) {
     tag_.reserve(32);
   }
 
@@ -182,6 +182,7 @@ class AttributePassScanner {
       size_t replaced_begin = begin + replacement->from;
       out_.append(text_.substr(copied_, replaced_begin - copied_));
       out_ += replacement->text;
+      if (replaced_) replaced_->append(replacement->text).push_back('\n');
       copied_ = end;
       changed_ = true;
     }
@@ -191,6 +192,7 @@ class AttributePassScanner {
   std::string_view text_;
   AttributePass pass_;
   std::string_view name_;
+  std::string* replaced_;
   char first_lower_ = AsciiLower(name_.front());
   std::string out_;
   size_t copied_ = 0;  // the input up to here is in out_
@@ -216,10 +218,25 @@ std::string_view AttributeName(AttributePass pass) {
 }
 
 bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
-                      const ScanCheckPoint& check_point) {
-  AttributePassScanner scanner(text, pass);
+                      const ScanCheckPoint& check_point, std::string* replaced) {
+  AttributePassScanner scanner(text, pass, replaced);
   if (!scanner.Run(handle, check_point)) return false;
   if (scanner.changed()) text = scanner.TakeResult();
+  return true;
+}
+
+bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point) {
+  // A name in the text after earlier passes stands either in the page's own characters
+  // or wholly inside a replacement: a replaced value is bounded by a quote, a blank,
+  // "=" or ">", none of which a name holds.
+  std::string page_lower = AsciiLower(text);
+  std::string replaced;
+  for (AttributePass pass : kAttributePasses) {
+    std::string name = AsciiLower(AttributeName(pass));
+    bool may_occur = page_lower.find(name) != std::string::npos || AsciiLower(replaced).find(name) != std::string::npos;
+    if (!may_occur) continue;
+    if (!RunAttributePass(text, pass, handler_for(pass), check_point, &replaced)) return false;
+  }
   return true;
 }
 

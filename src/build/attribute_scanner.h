@@ -37,8 +37,15 @@ using ValueHandler = std::function<std::optional<Replacement>(const FoundValue&)
 using ScanCheckPoint = std::function<bool()>;
 
 // Runs one pass over `text`, replacing values as `handle` says. Gives false when a
-// check point stopped it (the text is then left as it was).
+// check point stopped it (the text is then left as it was). `replaced`, when given,
+// receives every replacement text.
 bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
-                      const ScanCheckPoint& check_point);
+                      const ScanCheckPoint& check_point, std::string* replaced = nullptr);
+
+// Runs the six passes in their order, each over the result of the one before, with
+// the handler `handler_for` gives for it. A pass whose attribute name occurs neither in
+// the page nor in a text an earlier pass put in could find nothing, so it is skipped.
+using HandlerForPass = std::function<ValueHandler(AttributePass)>;
+bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point);
 
 }  // namespace tavrin

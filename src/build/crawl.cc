@@ -162,20 +162,20 @@ bool RewritePage(BuildState& state, size_t page, std::string& text) {
     return true;
   }
   ScanCheckPoint check_point = [&state] { return state.CheckPoint(); };
-  for (AttributePass pass : kAttributePasses) {
-    if (!RunAttributePass(text, pass, ValueRewriter(state, page, pass), check_point)) return false;
-  }
-  return true;
+  HandlerForPass handler_for = [&state, page](AttributePass pass) -> ValueHandler {
+    return ValueRewriter(state, page, pass);
+  };
+  return RunAttributePasses(text, handler_for, check_point);
 }
 
 // Writes every entry from NextEntry up to this page (or up to the last entry when
 // the work list has run empty).
-void WriteOut(BuildState& state, size_t page, const std::string& text) {
+void WriteOut(BuildState& state, size_t page, std::string text) {
   size_t last = state.WorkList.empty() ? state.EntryCount() : page;
   for (size_t n = state.NextEntry; n <= last; ++n) {
     if (state.CheckPoint()) return;
     if (n == page) {
-      WriteTextEntry(state, n, text, ModificationTime(state.EntryFiles[n - 1]));
+      WriteTextEntry(state, n, std::move(text), ModificationTime(state.EntryFiles[n - 1]));
     } else {
       WriteFileEntry(state, n);
     }
@@ -233,7 +233,7 @@ void ScanPage(BuildState& state) {
       text = ReadWholeFile(file);
       if (!RewritePage(state, page, text)) return;
     }
-    WriteOut(state, page, text);
+    WriteOut(state, page, std::move(text));
   } catch (...) {
     HandleBuildError(state, {kPointScanPage, false});
   }

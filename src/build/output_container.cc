@@ -186,11 +186,11 @@ void PackFileAhead(BuildState& state, size_t entry) {
   pipeline.StartFile(entry, state.EntryFiles[entry - 1]);
 }
 
-void WriteTextEntry(BuildState& state, size_t entry, std::string_view text, std::time_t mtime) {
+void WriteTextEntry(BuildState& state, size_t entry, std::string text, std::time_t mtime) {
   try {
     if (state.CheckPoint() && state.host.IsTerminating()) return;
     ShowCurrentEntry(state, entry);
-    Pipeline(state).StartText(entry, std::string(text), mtime);
+    Pipeline(state).StartText(entry, std::move(text), mtime);
     state.PendingWrites.push_back(entry);
   } catch (...) {
     HandleBuildError(state, {kPointWriteTextEntry, false});

@@ -32,7 +32,7 @@ void WriteSettingsBlock(BuildState& state);
 
 // Queues `text` as entry `entry` (a placeholder when the text and the entry's name are
 // empty). `mtime` is the member's time stamp.
-void WriteTextEntry(BuildState& state, size_t entry, std::string_view text, std::time_t mtime);
+void WriteTextEntry(BuildState& state, size_t entry, std::string text, std::time_t mtime);
 
 // Queues the file of entry `entry`, packed unchanged from disk.
 void WriteFileEntry(BuildState& state, size_t entry);

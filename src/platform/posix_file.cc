@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -106,9 +107,17 @@ void PosixFile::Close() {
 
 std::string ReadWholeFile(const std::string& path) {
   PosixFile file = PosixFile::OpenForReading(path);
-  std::string content;
-  char buffer[65536];
-  while (size_t n = file.Read(buffer, sizeof buffer)) content.append(buffer, n);
+  // Read straight into the string, sized from the file's size; a file that grows
+  // meanwhile is still read to its end.
+  std::string content(static_cast<size_t>(std::max<int64_t>(file.Size(), 0)) + 1, '\0');
+  size_t length = 0;
+  while (true) {
+    if (length == content.size()) content.resize(content.size() * 2);
+    size_t n = file.Read(content.data() + length, content.size() - length);
+    if (n == 0) break;
+    length += n;
+  }
+  content.resize(length);
   return content;
 }
 

@@ -20,7 +20,13 @@ std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 
 // Compares two texts without regard to ASCII letter case.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
 
 // True when the text holds only the digits 0 to 9 and at least one of them.
 bool IsDecimalDigits(std::string_view text);
