@@ -51,8 +51,8 @@ std::string LinkValueOf(std::string_view span, bool keep_line_breaks) {
 // read, so replacing values never shifts what is still to be scanned.
 class AttributePassScanner {
  public:
-  AttributePassScanner(std::string_view text, AttributePass pass, std::string* replaced)
-      : text_(text), pass_(pass), name_(AttributeName(pass)), replaced_(replaced) {
+  AttributePassScanner(std::string_view text, AttributePass pass, PassLog* log)
+      : text_(text), pass_(pass), name_(AttributeName(pass)), log_(log) {
     tag_.reserve(32);
   }
 
@@ -174,15 +174,18 @@ class AttributePassScanner {
       end = stop == std::string_view::npos ? text_.size() : stop;
       resume = end;
     }
-    FoundValue value{tag_, text_.substr(begin, end - begin), {}};
+    FoundValue value{tag_, text_.substr(begin, end - begin), begin, {}};
     value.link_value = LinkValueOf(value.span, pass_ == AttributePass::kStyle);
     std::optional<Replacement> replacement = handle(value);
     if (replacement) {
       // The output is the input with replacements: copy what lies before this one.
       size_t replaced_begin = begin + replacement->from;
       out_.append(text_.substr(copied_, replaced_begin - copied_));
+      if (log_) {
+        log_->edits.push_back({replaced_begin, end, out_.size(), replacement->text.size()});
+        log_->replaced_texts.append(replacement->text).push_back('\n');
+      }
       out_ += replacement->text;
-      if (replaced_) replaced_->append(replacement->text).push_back('\n');
       copied_ = end;
       changed_ = true;
     }
@@ -192,7 +195,7 @@ class AttributePassScanner {
   std::string_view text_;
   AttributePass pass_;
   std::string_view name_;
-  std::string* replaced_;
+  PassLog* log_;
   char first_lower_ = AsciiLower(name_.front());
   std::string out_;
   size_t copied_ = 0;  // the input up to here is in out_
@@ -218,14 +221,15 @@ std::string_view AttributeName(AttributePass pass) {
 }
 
 bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
-                      const ScanCheckPoint& check_point, std::string* replaced) {
-  AttributePassScanner scanner(text, pass, replaced);
+                      const ScanCheckPoint& check_point, PassLog* log) {
+  AttributePassScanner scanner(text, pass, log);
   if (!scanner.Run(handle, check_point)) return false;
   if (scanner.changed()) text = scanner.TakeResult();
   return true;
 }
 
-bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point) {
+bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point,
+                        const std::function<void(const PassLog&)>& after_pass) {
   // A name in the text after earlier passes stands either in the page's own characters
   // or wholly inside a replacement: a replaced value is bounded by a quote, a blank,
   // "=" or ">", none of which a name holds.
@@ -235,7 +239,10 @@ bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, co
     std::string name = AsciiLower(AttributeName(pass));
     bool may_occur = page_lower.find(name) != std::string::npos || AsciiLower(replaced).find(name) != std::string::npos;
     if (!may_occur) continue;
-    if (!RunAttributePass(text, pass, handler_for(pass), check_point, &replaced)) return false;
+    PassLog log;
+    if (!RunAttributePass(text, pass, handler_for(pass), check_point, &log)) return false;
+    replaced += log.replaced_texts;
+    if (after_pass) after_pass(log);
   }
   return true;
 }

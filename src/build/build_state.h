@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 #include "project/settings.h"
 
 namespace tavrin {
+
+struct PagePrescan;
 
 // The number of worker threads a build packs with: one per core, at most four.
 unsigned DefaultThreads();
@@ -58,6 +61,8 @@ struct BuildState {
   unsigned Threads = DefaultThreads();
   std::unique_ptr<EntryPipeline> Pipeline;
   std::deque<size_t> PendingWrites;
+  // Pages being scanned ahead on the workers, by entry number.
+  std::map<size_t, std::shared_ptr<PagePrescan>> Prescans;
 
   std::deque<size_t> WorkList;  // entry numbers of the pages still to scan, first in, first out
   size_t NextEntry = 3;         // the next entry whose data is to be written

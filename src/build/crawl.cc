@@ -5,8 +5,8 @@
 #include "build/attribute_scanner.h"
 #include "build/build_driver.h"
 #include "build/build_errors.h"
-#include "build/css_parser.h"
-#include "build/file_kinds.h"
+#include "build/page_prescan.h"
+#include "build/page_rewriter.h"
 #include "build/output_container.h"
 #include "build/reference_resolver.h"
 #include "platform/file_error.h"
@@ -34,20 +34,6 @@ void AddFixedEntry(BuildState& state, const std::string& path) {
   }
 }
 
-size_t FindCaseInsensitive(std::string_view text, std::string_view word, size_t from = 0) {
-  for (size_t i = from; i + word.size() <= text.size(); ++i) {
-    if (EqualsIgnoringCase(text.substr(i, word.size()), word)) return i;
-  }
-  return std::string_view::npos;
-}
-
-// An address that names a file on another host: http, https or ftp, or "//host/...".
-bool IsOtherHostAddress(std::string_view reference) {
-  std::string lower = AsciiLower(reference.substr(0, 8));
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("ftp://", 0) == 0 ||
-         (reference.size() > 2 && IsPathSeparator(reference[0]) && IsPathSeparator(reference[1]));
-}
-
 // Records a reference that stays outside the output, for the link report.
 void RecordOutside(BuildState& state, size_t page, std::string_view reference, const ResolvedReference& resolved) {
   using Reason = BuildState::OutsideReference::Reason;
@@ -65,107 +51,101 @@ void RecordOutside(BuildState& state, size_t page, std::string_view reference, c
                                      resolved.web_links_would_find});
 }
 
-// Rewrites the url(...) values of a stylesheet text against the current folder.
-std::string RewriteStyleText(BuildState& state, size_t page, std::string_view text) {
-  StyleUrlResolver resolve = [&state, page](const std::string& value) -> std::string {
-    ResolvedReference resolved = ResolveReference(state, value, ReferenceForm::kStylesheet);
-    switch (resolved.kind) {
-      case ResolvedReference::Kind::kPacked:
-        if (resolved.is_new) PackFileAhead(state, resolved.entry);
-        return "?" + std::to_string(resolved.entry);
-      case ResolvedReference::Kind::kRelative:
-        RecordOutside(state, page, value, resolved);
-        return resolved.text;
-      case ResolvedReference::Kind::kUnchanged:
-        RecordOutside(state, page, value, resolved);
-        break;
+// Gives a packed reference its entry; a new entry is queued for scanning when it is
+// a page, and otherwise packed ahead.
+size_t NumberPacked(BuildState& state, ResolvedReference& resolved, bool page_to_scan) {
+  AssignEntry(state, resolved);
+  if (resolved.is_new) {
+    if (page_to_scan) {
+      state.WorkList.push_back(resolved.entry);
+    } else {
+      PackFileAhead(state, resolved.entry);
     }
-    return value;
-  };
-  return RewriteStylesheet(text, resolve, &state.host);
+  }
+  return resolved.entry;
 }
 
-// Decides what one attribute value of a page becomes.
-class ValueRewriter {
+// The crawl's own sink: numbers entries as the references come.
+class NumberingSink : public ReferenceSink {
  public:
-  ValueRewriter(BuildState& state, size_t page, AttributePass pass) : state_(state), page_(page), pass_(pass) {}
-
-  std::optional<Replacement> operator()(const FoundValue& value) {
-    if (value.tag == "EMBED") return std::nullopt;
-    if (pass_ == AttributePass::kStyle) {
-      if (value.tag == "META" || value.link_value.empty()) return std::nullopt;
-      return Replacement{0, RewriteStyleText(state_, page_, value.link_value)};
-    }
-    const std::string& link = value.link_value;
-    if (link.empty() || link.front() == '#') return std::nullopt;
-    size_t anchor_start = AnchorStart(link);
-    std::string reference = link.substr(0, anchor_start);
-    std::string anchor = anchor_start < link.size() ? link.substr(anchor_start) : "";
-
-    size_t replaced_from = 0;
-    bool refresh = false;
-    if (pass_ == AttributePass::kContent) {
-      std::optional<size_t> target = RefreshTargetStart(reference);
-      if (target) {
-        // The same cut in the page's own characters, where the replacement goes.
-        bool after_equals = reference[*target - 1] == '=';
-        size_t url = FindCaseInsensitive(value.span, "URL");
-        size_t equals = url == std::string_view::npos ? url : value.span.find('=', url + 3);
-        if (url != std::string_view::npos && (!after_equals || equals != std::string_view::npos)) {
-          refresh = true;
-          replaced_from = after_equals ? equals + 1 : url + 3;
-          reference = Trim(std::string_view(reference).substr(*target));
-        }
-      }
-    }
-    if (value.tag == "META" && !refresh) return std::nullopt;
-    if (pass_ == AttributePass::kAction && value.tag != "FORM") return std::nullopt;
-
-    ResolvedReference resolved = ResolveReference(state_, reference, ReferenceForm::kPage);
-    switch (resolved.kind) {
-      case ResolvedReference::Kind::kPacked:
-        if (resolved.is_new) {
-          if (ShouldQueue(resolved.read_as_web_server ? resolved.web_reference : reference, value.tag)) {
-            state_.WorkList.push_back(resolved.entry);
-          } else {
-            PackFileAhead(state_, resolved.entry);
-          }
-        }
-        return Replacement{replaced_from, "?" + std::to_string(resolved.entry) + anchor};
-      case ResolvedReference::Kind::kRelative:
-        RecordOutside(state_, page_, reference, resolved);
-        return Replacement{replaced_from, resolved.text + anchor};
-      case ResolvedReference::Kind::kUnchanged:
-        RecordOutside(state_, page_, reference, resolved);
-        break;
-    }
-    return std::nullopt;
+  NumberingSink(BuildState& state, size_t page) : state_(state), page_(page) {}
+  std::string Packed(ResolvedReference& resolved, bool page_to_scan, bool) override {
+    return "?" + std::to_string(NumberPacked(state_, resolved, page_to_scan));
+  }
+  void Outside(std::string_view reference, const ResolvedReference& resolved) override {
+    RecordOutside(state_, page_, reference, resolved);
   }
 
  private:
-  // Pages are queued for scanning, and so are stylesheets named by a LINK tag's HREF.
-  bool ShouldQueue(const std::string& reference, std::string_view tag) const {
-    if (IsHtmlFile(reference)) return true;
-    return tag == "LINK" && pass_ == AttributePass::kHref && AsciiUpper(Trim(ExtensionOf(reference))) == ".CSS";
-  }
-
   BuildState& state_;
   size_t page_;
-  AttributePass pass_;
 };
 
-// Runs the six attribute passes, or the stylesheet rewrite for a ".CSS" file. Gives
-// false when a check point stopped it.
+bool IsStylesheet(const std::string& name) { return AsciiUpper(Trim(ExtensionOf(name))) == ".CSS"; }
+
+// Runs the six attribute passes, or the stylesheet rewrite for a ".CSS" file, numbering
+// entries as it goes. Gives false when a check point stopped it.
 bool RewritePage(BuildState& state, size_t page, std::string& text) {
-  if (AsciiUpper(Trim(ExtensionOf(state.EntryNames[page - 1]))) == ".CSS") {
-    text = RewriteStyleText(state, page, text);
+  NumberingSink sink(state, page);
+  ReferenceContext context = ContextOf(state);
+  PageRewrite rewrite{context, sink, &state.host, {}, {}};
+  if (IsStylesheet(state.EntryNames[page - 1])) {
+    text = RewriteStyleText(text, rewrite);
     return true;
   }
-  ScanCheckPoint check_point = [&state] { return state.CheckPoint(); };
-  HandlerForPass handler_for = [&state, page](AttributePass pass) -> ValueHandler {
-    return ValueRewriter(state, page, pass);
-  };
-  return RunAttributePasses(text, handler_for, check_point);
+  return RewriteHtmlPage(text, rewrite, [&state] { return state.CheckPoint(); });
+}
+
+// Numbers the references of a page scanned ahead, in the order the scan met them, and
+// puts the numbers in place of the stand-ins.
+std::string NumberPrescan(BuildState& state, PagePrescan& scan) {
+  std::vector<size_t> numbers(scan.events.size(), 0);
+  for (size_t i = 0; i < scan.events.size(); ++i) {
+    PagePrescan::Event& event = scan.events[i];
+    if (event.packed) {
+      numbers[i] = NumberPacked(state, event.resolved, event.page_to_scan);
+    } else {
+      RecordOutside(state, scan.page, event.reference, event.resolved);
+    }
+  }
+  std::string text;
+  text.reserve(scan.text.size() + scan.stand_ins.size() * 4);
+  size_t copied = 0;
+  for (const PagePrescan::StandIn& stand_in : scan.stand_ins) {
+    text.append(scan.text, copied, stand_in.position - copied);
+    text += "?" + std::to_string(numbers[stand_in.event]);
+    copied = stand_in.position + sizeof(kEntryStandIn) - 1;
+  }
+  text.append(scan.text, copied, std::string::npos);
+  return text;
+}
+
+// Starts scanning ahead the next pages of the work list on the workers.
+void StartPrescans(BuildState& state) {
+  if (state.Threads == 0) return;
+  constexpr size_t kPagesAhead = 8;
+  EntryPipeline& pipeline = *state.Pipeline;
+  for (size_t i = 0; i < state.WorkList.size() && i < kPagesAhead; ++i) {
+    size_t page = state.WorkList[i];
+    if (state.Prescans.count(page) || IsStylesheet(state.EntryNames[page - 1])) continue;
+    auto scan = std::make_shared<PagePrescan>(page, state.EntryNames[page - 1], state.EntryFiles[page - 1],
+                                              state.StartFolder, state.AdmittedTypes, state.WebLinks);
+    state.Prescans.emplace(page, scan);
+    pipeline.StartTask(scan);
+  }
+}
+
+// The scan of this page made ahead, once it is done; nothing when there is none, or
+// when the page must be scanned here after all.
+std::shared_ptr<PagePrescan> TakePrescan(BuildState& state, size_t page) {
+  auto it = state.Prescans.find(page);
+  if (it == state.Prescans.end()) return nullptr;
+  std::shared_ptr<PagePrescan> scan = std::move(it->second);
+  state.Prescans.erase(it);
+  if (!state.Pipeline->Wait(*scan, [&state] { return state.CheckPoint(); })) return nullptr;
+  if (scan->error) std::rethrow_exception(scan->error);
+  if (scan->cannot_scan_ahead || scan->stopped) return nullptr;
+  return scan;
 }
 
 // Writes every entry from NextEntry up to this page (or up to the last entry when
@@ -193,45 +173,30 @@ void WriteOut(BuildState& state, size_t page, std::string text) {
 
 }  // namespace
 
-size_t AnchorStart(std::string_view value) {
-  size_t p = value.find('#');
-  while (p != std::string_view::npos && p > 0 && value[p - 1] == '&') {
-    size_t digits = p + 1;
-    while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9') ++digits;
-    if (digits == p + 1 || digits >= value.size() || value[digits] != ';') break;
-    p = value.find('#', digits);
-  }
-  return p == std::string_view::npos ? value.size() : p;
-}
-
-std::optional<size_t> RefreshTargetStart(std::string_view value) {
-  if (value.empty() || value.front() < '0' || value.front() > '9' || value.find(';') == std::string_view::npos) {
-    return std::nullopt;
-  }
-  size_t url = FindCaseInsensitive(value, "URL");
-  if (url == std::string_view::npos) return std::nullopt;
-  size_t start = url + 3;
-  size_t equals = value.find('=', start);
-  return equals == std::string_view::npos ? start : equals + 1;
-}
-
 void ScanPage(BuildState& state) {
   try {
     if (state.CheckPoint()) return;
     size_t page = state.WorkList.front();
     state.WorkList.pop_front();
+    if (state.Pipeline) StartPrescans(state);
+    std::shared_ptr<PagePrescan> scan = state.Pipeline ? TakePrescan(state, page) : nullptr;
+    if (state.ShouldStop()) return;
     const std::string& file = state.EntryFiles[page - 1];
 
     // A page that vanished since it was found is written empty, so the output stays
     // complete.
     std::string text;
     struct stat info {};
-    bool exists = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    bool exists = scan ? !scan->vanished : ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     if (exists) {
       ShowPanelPath(state, BuildHost::Panel::kCurrentFile, AsciiLower(state.EntryNames[page - 1]));
       state.CurrentFolder = FolderOf(state.EntryNames[page - 1]);
-      text = ReadWholeFile(file);
-      if (!RewritePage(state, page, text)) return;
+      if (scan) {
+        text = NumberPrescan(state, *scan);
+      } else {
+        text = ReadWholeFile(file);
+        if (!RewritePage(state, page, text)) return;
+      }
     }
     WriteOut(state, page, std::move(text));
   } catch (...) {

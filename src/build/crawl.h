@@ -21,12 +21,4 @@ void CrawlProject(BuildState& state);
 // Scans the first page of the work list and writes every entry up to it.
 void ScanPage(BuildState& state);
 
-// The index of the first "#" that begins an anchor: a "#" right after "&" that
-// begins a numeric character reference ("&#" + digits + ";") does not.
-size_t AnchorStart(std::string_view value);
-
-// The target of a refresh value ("5; URL=next.htm"): the position in `value` where
-// the replaced part begins, or nothing when `value` is not of that form.
-std::optional<size_t> RefreshTargetStart(std::string_view value);
-
 }  // namespace tavrin

@@ -11,7 +11,8 @@
 namespace tavrin {
 
 EntryPipeline::EntryPipeline(unsigned workers) {
-  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+  for (unsigned i = 0; i < workers; ++i) worker_files_.push_back(std::make_unique<FileLookup>());
+  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
 }
 
 EntryPipeline::~EntryPipeline() {
@@ -24,7 +25,8 @@ EntryPipeline::~EntryPipeline() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void EntryPipeline::Run(Job& job, const std::function<bool()>& should_stop) {
+void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_stop) {
+  Job& job = *this;
   try {
     if (job.is_text) {
       job.archive = PackBytes(job.text, job.mtime, should_stop);
@@ -54,10 +56,43 @@ void EntryPipeline::Run(Job& job, const std::function<bool()>& should_stop) {
   }
 }
 
+void EntryPipeline::RunNow(Task& task) {
+  task.Run(own_files_, {});
+  task.done = true;
+}
+
+void EntryPipeline::StartTask(std::shared_ptr<Task> task) {
+  if (threads_.empty()) {
+    RunNow(*task);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_front(std::move(task));
+  }
+  work_ready_.notify_one();
+}
+
+bool EntryPipeline::IsDone(const Task& task) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return task.done;
+}
+
+bool EntryPipeline::Wait(const Task& task, const std::function<bool()>& tick) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!task.done) {
+    job_done_.wait_for(lock, std::chrono::milliseconds(5));
+    lock.unlock();
+    bool give_up = tick && tick();
+    lock.lock();
+    if (give_up && !task.done) return false;
+  }
+  return true;
+}
+
 void EntryPipeline::Start(std::shared_ptr<Job> job) {
   if (threads_.empty()) {
-    Run(*job, {});
-    job->done = true;
+    RunNow(*job);
     jobs_.emplace(job->entry, std::move(job));
     return;
   }
@@ -125,20 +160,20 @@ void EntryPipeline::Cancel() {
   queue_.clear();
 }
 
-void EntryPipeline::Work() {
+void EntryPipeline::Work(size_t worker) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
-    std::shared_ptr<Job> job = std::move(queue_.front());
+    std::shared_ptr<Task> task = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    Run(*job, [this] {
+    task->Run(*worker_files_[worker], [this] {
       std::lock_guard<std::mutex> guard(mutex_);
       return cancelled_;
     });
     lock.lock();
-    job->done = true;
+    task->done = true;
     job_done_.notify_all();
   }
 }

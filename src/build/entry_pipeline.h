@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_lookup.h"
+
 namespace tavrin {
 
 class EntryPipeline {
@@ -26,7 +28,18 @@ class EntryPipeline {
   // Files larger than this are streamed by the writer instead of packed ahead.
   static constexpr int64_t kStreamThreshold = 4 << 20;
 
-  struct Job {
+  // Work for the workers. `done` is set by the pipeline once Run has returned.
+  struct Task {
+    virtual ~Task() = default;
+    // Runs on a worker with that worker's own file cache; `should_stop` turns true
+    // once the pipeline is cancelled.
+    virtual void Run(FileLookup& files, const std::function<bool()>& should_stop) = 0;
+    bool done = false;
+  };
+
+  struct Job : Task {
+    void Run(FileLookup& files, const std::function<bool()>& should_stop) override;
+
     size_t entry = 0;
     bool is_text = false;
     std::string text;    // a text entry's content (released once packed)
@@ -34,7 +47,6 @@ class EntryPipeline {
     std::time_t mtime = 0;
 
     // Set by the packing, read by the writer once the job is done.
-    bool done = false;
     bool stream = false;        // a large file, left to the writer
     bool failed_to_open = false;  // the error arose opening or reading the file's size
     std::string archive;
@@ -59,20 +71,26 @@ class EntryPipeline {
   // milliseconds; a tick that gives true gives up the wait (nullptr).
   std::shared_ptr<Job> Take(size_t entry, const std::function<bool()>& tick);
 
+  // Starts other work ahead of the queued packing; with no workers it runs at once.
+  void StartTask(std::shared_ptr<Task> task);
+  bool IsDone(const Task& task) const;
+  // Waits until `task` is done, calling `tick` as Take does; false when given up.
+  bool Wait(const Task& task, const std::function<bool()>& tick);
+
   // Stops every job at its next piece and drops the queued ones.
   void Cancel();
 
-  // Packs a job on the calling thread (what a worker does).
-  static void Run(Job& job, const std::function<bool()>& should_stop);
-
  private:
-  void Work();
+  void Work(size_t worker);
   void Start(std::shared_ptr<Job> job);
+  void RunNow(Task& task);
 
   mutable std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable job_done_;
-  std::deque<std::shared_ptr<Job>> queue_;
+  std::deque<std::shared_ptr<Task>> queue_;
+  std::vector<std::unique_ptr<FileLookup>> worker_files_;
+  FileLookup own_files_;  // for work run at once, without workers
   std::map<size_t, std::shared_ptr<Job>> jobs_;  // started and not taken
   bool stopping_ = false;
   bool cancelled_ = false;

@@ -64,36 +64,24 @@ struct Lookup {
   std::string extension;
 };
 
-Lookup LookUp(BuildState& state, std::string_view reference, ReferenceForm form, const std::string& folder) {
+Lookup LookUp(const ReferenceContext& context, std::string_view reference, ReferenceForm form,
+              const std::string& folder) {
   Lookup lookup;
   lookup.path = Trim(MakeAbsolute(folder, DecodeLink(reference)));
-  lookup.file = FindReferencedFile(state.Files, lookup.path);
+  lookup.file = FindReferencedFile(context.files, lookup.path);
   lookup.extension = form == ReferenceForm::kPage ? ExtensionOf(Trim(reference)) : ExtensionOf(lookup.path);
   return lookup;
 }
 
-ResolvedReference Packed(BuildState& state, std::string file) {
-  ResolvedReference result;
-  result.kind = ResolvedReference::Kind::kPacked;
-  result.file_exists = true;
-  std::string key = AsciiUpper(file);
-  if (auto existing = state.FindEntry(key)) {
-    result.entry = *existing;
-  } else {
-    result.entry = state.AddEntry(std::move(key), std::move(file));
-    result.is_new = true;
-  }
-  return result;
-}
-
 // The web server's reading of a reference that names no file, when it finds an
 // admitted file.
-std::optional<std::pair<WebReading, std::string>> FindByWebReading(BuildState& state, std::string_view reference,
-                                                                   ReferenceForm form) {
+std::optional<std::pair<WebReading, std::string>> FindByWebReading(const ReferenceContext& context,
+                                                                   std::string_view reference, ReferenceForm form) {
   std::optional<WebReading> web = WebServerReading(reference);
   if (!web) return std::nullopt;
-  Lookup lookup = LookUp(state, web->reference, form, web->from_site_root ? state.StartFolder : state.CurrentFolder);
-  if (!lookup.file || !IsAdmittedExtension(lookup.extension, state.AdmittedTypes)) return std::nullopt;
+  Lookup lookup =
+      LookUp(context, web->reference, form, web->from_site_root ? context.start_folder : context.current_folder);
+  if (!lookup.file || !IsAdmittedExtension(lookup.extension, context.admitted_types)) return std::nullopt;
   return std::make_pair(std::move(*web), std::move(*lookup.file));
 }
 
@@ -111,30 +99,57 @@ std::optional<WebReading> WebServerReading(std::string_view reference) {
   return web;
 }
 
-ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form) {
-  Lookup lookup = LookUp(state, reference, form, state.CurrentFolder);
-  if (lookup.file && IsAdmittedExtension(lookup.extension, state.AdmittedTypes)) {
-    return Packed(state, std::move(*lookup.file));
+ResolvedReference LookUpReference(const ReferenceContext& context, std::string_view reference, ReferenceForm form) {
+  ResolvedReference result;
+  Lookup lookup = LookUp(context, reference, form, context.current_folder);
+  if (lookup.file && IsAdmittedExtension(lookup.extension, context.admitted_types)) {
+    result.kind = ResolvedReference::Kind::kPacked;
+    result.file_exists = true;
+    result.file = std::move(*lookup.file);
+    return result;
   }
-  if (!lookup.file && state.WebLinks) {
-    if (auto found = FindByWebReading(state, reference, form)) {
-      ResolvedReference result = Packed(state, std::move(found->second));
+  if (!lookup.file && context.web_links) {
+    if (auto found = FindByWebReading(context, reference, form)) {
+      result.kind = ResolvedReference::Kind::kPacked;
+      result.file_exists = true;
+      result.file = std::move(found->second);
       result.read_as_web_server = true;
       result.web_reference = std::move(found->first.reference);
       return result;
     }
   }
-
-  ResolvedReference result;
   result.file_exists = lookup.file.has_value();
   result.extension = lookup.extension;
   if (reference.find(':', 1) != std::string_view::npos || (!reference.empty() && reference.front() == '*')) {
     return result;  // unchanged: a drive, a scheme such as "http:", or a wildcard
   }
   result.kind = ResolvedReference::Kind::kRelative;
-  result.text = Trim(RelativeToStartFolder(lookup.path, state.StartFolder));
-  if (!result.file_exists && !state.WebLinks) result.web_links_would_find = FindByWebReading(state, reference, form).has_value();
+  result.text = Trim(RelativeToStartFolder(lookup.path, context.start_folder));
+  if (!result.file_exists && !context.web_links) {
+    result.web_links_would_find = FindByWebReading(context, reference, form).has_value();
+  }
   return result;
+}
+
+void AssignEntry(BuildState& state, ResolvedReference& resolved) {
+  std::string key = AsciiUpper(resolved.file);
+  if (auto existing = state.FindEntry(key)) {
+    resolved.entry = *existing;
+    resolved.is_new = false;
+  } else {
+    resolved.entry = state.AddEntry(std::move(key), resolved.file);
+    resolved.is_new = true;
+  }
+}
+
+ReferenceContext ContextOf(BuildState& state) {
+  return {state.Files, state.CurrentFolder, state.StartFolder, state.AdmittedTypes, state.WebLinks};
+}
+
+ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form) {
+  ResolvedReference resolved = LookUpReference(ContextOf(state), reference, form);
+  if (resolved.kind == ResolvedReference::Kind::kPacked) AssignEntry(state, resolved);
+  return resolved;
 }
 
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "build/build_state.h"
@@ -19,6 +20,7 @@ enum class ReferenceForm {
 struct ResolvedReference {
   enum class Kind { kPacked, kRelative, kUnchanged };
   Kind kind = Kind::kUnchanged;
+  std::string file;          // kPacked: the file as it exists on disk
   size_t entry = 0;          // kPacked: the entry number
   bool is_new = false;       // kPacked: the entry was created by this call
   bool read_as_web_server = false;  // kPacked: found only by the web server's reading
@@ -28,6 +30,25 @@ struct ResolvedReference {
   std::string extension;     // not packed: the extension the admitted test used
   bool web_links_would_find = false;  // kRelative without WebLinks: the web server's reading finds a file
 };
+
+// What a lookup reads: where references resolve and which files are admitted. The
+// lookup itself changes nothing but the file cache, so pages can be looked up on
+// other threads (each with its own cache).
+struct ReferenceContext {
+  FileLookup& files;
+  const std::string& current_folder;
+  const std::string& start_folder;
+  const std::vector<std::string>& admitted_types;
+  bool web_links;
+};
+ReferenceContext ContextOf(BuildState& state);
+
+// What a reference names, without touching the entry lists: for a packed outcome the
+// file, but not yet its entry number.
+ResolvedReference LookUpReference(const ReferenceContext& context, std::string_view reference, ReferenceForm form);
+
+// Gives a packed outcome its entry: the existing one of its file, or a new one.
+void AssignEntry(BuildState& state, ResolvedReference& resolved);
 
 // Decodes `reference`, makes it absolute against state.CurrentFolder and looks the
 // file up (case-insensitively; a name that is not valid UTF-8 is also tried as
