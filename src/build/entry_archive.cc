@@ -105,6 +105,13 @@ struct DeflateStream {
 
 ArchiveInfo WriteEntryArchive(const ContentReader& read, ArchiveSink& sink, std::time_t mtime,
                               const std::function<bool()>& should_stop) {
+  std::unique_ptr<char[]> buffer(new char[kPieceSize]);
+  PieceSource next_piece = [&]() { return std::string_view(buffer.get(), read(buffer.get(), kPieceSize)); };
+  return WriteEntryArchive(next_piece, sink, mtime, should_stop);
+}
+
+ArchiveInfo WriteEntryArchive(const PieceSource& next_piece, ArchiveSink& sink, std::time_t mtime,
+                              const std::function<bool()>& should_stop) {
   MemberFields member;
   std::tie(member.dos_time, member.dos_date) = DosTimeAndDate(mtime);
   std::string header = LocalHeader(member);
@@ -122,17 +129,17 @@ ArchiveInfo WriteEntryArchive(const ContentReader& read, ArchiveSink& sink, std:
   };
 
   DeflateStream deflate;
-  std::unique_ptr<char[]> in(new char[kPieceSize]);
   std::unique_ptr<char[]> out(new char[kPieceSize]);
   bool finished = false;
   while (!finished) {
     if (should_stop && should_stop()) throw PackCancelled();
-    size_t n = read(in.get(), kPieceSize);
+    std::string_view piece = next_piece();
+    size_t n = piece.size();
     finished = n == 0;
     uncompressed += n;
     if (uncompressed > kMax32) TooLarge();
-    crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(in.get()), static_cast<uInt>(n)));
-    deflate.z.next_in = reinterpret_cast<Bytef*>(in.get());
+    crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(n)));
+    deflate.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
     deflate.z.avail_in = static_cast<uInt>(n);
     int flush = finished ? Z_FINISH : Z_NO_FLUSH;
     do {
@@ -163,15 +170,16 @@ ArchiveInfo WriteEntryArchive(const ContentReader& read, ArchiveSink& sink, std:
 }
 
 std::string PackBytes(std::string_view content, std::time_t mtime, const std::function<bool()>& should_stop) {
+  // Deflate reads the content where it lies, in pieces so that a stop is seen in time.
   size_t position = 0;
-  ContentReader read = [&](char* buffer, size_t size) {
-    size_t n = std::min(size, content.size() - position);
-    std::copy_n(content.data() + position, n, buffer);
-    position += n;
-    return n;
+  PieceSource next_piece = [&]() {
+    std::string_view piece = content.substr(position, kPieceSize * 4);
+    position += piece.size();
+    return piece;
   };
   MemoryArchiveSink sink;
-  WriteEntryArchive(read, sink, mtime, should_stop);
+  sink.archive.reserve(content.size() / 3 + 256);
+  WriteEntryArchive(next_piece, sink, mtime, should_stop);
   return std::move(sink.archive);
 }
 

@@ -43,6 +43,10 @@ class MemoryArchiveSink : public ArchiveSink {
 // Gives the next piece of the content into `buffer`; 0 at its end.
 using ContentReader = std::function<size_t(char* buffer, size_t size)>;
 
+// Gives the next piece of the content as a view that stays valid until the next call;
+// an empty view at its end.
+using PieceSource = std::function<std::string_view()>;
+
 struct ArchiveInfo {
   uint64_t size = 0;    // bytes of the whole archive
   uint32_t adler = 1;   // Adler-32 of the whole archive as finally written
@@ -52,6 +56,8 @@ struct ArchiveInfo {
 // pieces; true raises PackCancelled. A content beyond the 32-bit sizes of the format
 // raises FileError.
 ArchiveInfo WriteEntryArchive(const ContentReader& read, ArchiveSink& sink, std::time_t mtime,
+                              const std::function<bool()>& should_stop = {});
+ArchiveInfo WriteEntryArchive(const PieceSource& next_piece, ArchiveSink& sink, std::time_t mtime,
                               const std::function<bool()>& should_stop = {});
 
 // The archive of `content`, built in memory.
