@@ -329,31 +329,43 @@ TEST_F(BuildTest, CancelAtAnyCheckPoint) {
   }
 }
 
-// Packing on worker threads ahead of the writer gives the very bytes of packing on the
-// build's own thread, large streamed files included.
+// Scanning pages and packing entries on worker threads ahead of the crawl gives the
+// very bytes and link report of doing it all in turn: large streamed files, stylesheets,
+// STYLE values with url(...) and values that hold other attributes' values included.
 TEST_F(BuildTest, WorkersWriteTheSameBytesAsOneThread) {
   std::string noise;
   for (int i = 0; i < (5 << 20); ++i) noise += static_cast<char>((i * 2654435761u) >> 13);
   dir.Write("site/big.png", noise);  // above the size that is streamed
+  dir.Write("site/s.css", "p { background: url(p1.gif) } q { background: url('missing.gif') }");
   std::string index;
   for (int i = 0; i < 40; ++i) {
     std::string name = "p" + std::to_string(i);
+    std::string next = "p" + std::to_string((i * 7 + 3) % 40);
     dir.Write("site/" + name + ".gif", std::string(1000 + i * 997, static_cast<char>('a' + i % 26)));
-    dir.Write("site/" + name + ".htm", "<img src=" + name + ".gif><a href=index.htm>" + std::string(i * 50, 'z'));
-    index += "<a href=" + name + ".htm><img src=" + name + ".gif>";
+    std::string page = "<link rel=stylesheet href=s.css><img src=" + name + ".gif><a href=" + next +
+                       ".htm#x>n</a><a href=index.htm>" + std::string(i * 50, 'z') + "<a href=gone" + name + ".htm>";
+    if (i % 5 == 0) page += "<p style='background: url(" + next + ".gif)'>";
+    if (i % 7 == 0) page += "<x style=\"a href=" + next + ".htm\"><meta http-equiv=refresh content='1; URL=" + next + ".htm'>";
+    if (i % 11 == 0) page += "<img src=big.png><a href=\"http://example.com/" + name + "\">";
+    dir.Write("site/" + name + ".htm", page);
+    if (i % 2 == 0) index += "<a href=" + name + ".htm>";
   }
-  index += "<img src=big.png>";
   threads = 0;
   ASSERT_TRUE(Build(index));
   std::string single = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+  std::vector<std::string> single_report;
+  for (const auto& o : outside) single_report.push_back(o.page + "|" + o.reference);
+  ASSERT_GT(Output().entries.size(), 80u);
   for (unsigned workers : {1u, 2u, 4u}) {
     threads = workers;
     ASSERT_TRUE(Build());
     std::string parallel = test::TempDir::Read(settings.Projekt.Ausgabedatei);
     ASSERT_EQ(single.size(), parallel.size()) << workers;
     EXPECT_TRUE(single.compare(404, std::string::npos, parallel, 404, std::string::npos) == 0) << workers;
+    std::vector<std::string> report;
+    for (const auto& o : outside) report.push_back(o.page + "|" + o.reference);
+    EXPECT_EQ(report, single_report) << workers;
   }
-  EXPECT_EQ(Output().entries.back().content, noise);
 }
 
 TEST(ShortenPathTest, KeepsTheNameAndCutsTheFolder) {
