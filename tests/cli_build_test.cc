@@ -72,14 +72,14 @@ TEST_F(CliBuildTest, SummaryNamesTypesLeftOutAndWhatWebLinksWouldAdd) {
   dir.Write("site/feed.xml", "x");
   dir.Write("site/a.xml", "x");
   dir.Write("site/doc.pdf", "x");
-  NewProject(dir / "site/index.htm", "out.tvx");
+  NewProject(dir / "site/index.htm", "out.tvx", "1", "Dateitypen=1WAV/0PDF");
   test::TvxRun build = Tvx(dir.path(), {"build", "--report", "r.tsv", "p.tvp"});
   ASSERT_EQ(build.status, 0) << build.err;
   EXPECT_NE(build.err.find("references outside: 3 to missing files, 3 to types not admitted, 1 to other hosts."),
             std::string::npos)
       << build.err;
   EXPECT_NE(build.err.find("Types left out most often: .XML (2) .PDF (1)."), std::string::npos) << build.err;
-  EXPECT_NE(build.err.find("--set Dateitypen=1WAV/1MID/1TXT/0ZIP/0MP3/0RTF/0EXE/1XML/1PDF"), std::string::npos);
+  EXPECT_NE(build.err.find("--set Dateitypen=1WAV/1PDF/1XML\n"), std::string::npos) << build.err;
   EXPECT_NE(build.err.find("2 references to missing files would be found with --web-links"), std::string::npos)
       << build.err;
   EXPECT_NE(TempDir::Read(dir / "r.tsv").find("\tdoc.pdf\ttype not admitted (.pdf)\n"), std::string::npos);

@@ -111,6 +111,26 @@ bool WriteReport(const BuildState& state, const std::string& path) {
   return static_cast<bool>(report);
 }
 
+// The file-type list with `type` (upper case, no dot) enabled: its entry's flag set to
+// "1", or the entry added.
+std::string WithTypeEnabled(const std::string& file_types, const std::string& type) {
+  std::string result;
+  bool found = false;
+  size_t start = 0;
+  while (start <= file_types.size()) {
+    size_t end = std::min(file_types.find('/', start), file_types.size());
+    std::string piece = file_types.substr(start, end - start);
+    if (!piece.empty() && EqualsIgnoringCase(Trim(std::string_view(piece).substr(1)), type)) {
+      piece = "1" + piece.substr(1);
+      found = true;
+    }
+    if (!piece.empty()) result += (result.empty() ? "" : "/") + piece;
+    start = end + 1;
+  }
+  if (!found) result += (result.empty() ? "1" : "/1") + type;
+  return result;
+}
+
 // The summary: what was built, how many references stay outside and why, how to
 // admit the types most often left out, and what --web-links would add.
 void PrintSummary(const BuildState& state, const std::string& output) {
@@ -139,14 +159,13 @@ void PrintSummary(const BuildState& state, const std::string& output) {
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     ranked.resize(std::min<size_t>(ranked.size(), 3));
     std::cerr << "  Types left out most often:";
-    std::string admit;
+    std::string file_types = state.settings.Projekt.Dateitypen;
     for (const auto& [extension, count] : ranked) {
       std::cerr << " " << extension << " (" << count << ")";
-      std::string bare = extension.size() > 1 ? extension.substr(1) : extension;
-      admit += "/1" + bare;
+      file_types = WithTypeEnabled(file_types, extension.size() > 1 ? extension.substr(1) : extension);
     }
     std::cerr << ". To pack them, add them to the project's file types, e.g. tvx project new ... --set Dateitypen="
-              << state.settings.Projekt.Dateitypen << admit << "\n";
+              << file_types << "\n";
   }
   if (web_links_would_find > 0) {
     std::cerr << "  " << web_links_would_find
