@@ -1,0 +1,87 @@
+#include "reader/viewer_command_line.h"
+
+#include "platform/text.h"
+
+namespace tavrin {
+
+const char kViewerUsage[] =
+    "Usage: TvxView.exe [--screenshot PNG] [--open ?N] [--search WORDS] [FILE.tvx]\n"
+    "       TvxView.exe HELP.TVX '!1|2|3|TOPIC[#anchor]'\n"
+    "\n"
+    "Shows a Tavrin document. Without FILE it shows the document that follows its own\n"
+    "bytes (a document built as an executable).\n"
+    "\n"
+    "  --screenshot PNG  show the window, wait until the page has loaded, save the\n"
+    "                    window as PNG and exit; messages go to standard error\n"
+    "  --open ?N[#a]     show entry N first\n"
+    "  --search WORDS    run a full-text search first\n";
+
+bool ParseHelpTopic(const std::string& text, int& topic, std::string& anchor) {
+  static const std::string kPrefix = "!1|2|3|";
+  if (text.rfind(kPrefix, 0) != 0) return false;
+  std::string rest = text.substr(kPrefix.size());
+  size_t hash = rest.find('#');
+  std::string number = rest.substr(0, hash);
+  if (!IsDecimalDigits(number) || number.size() > 6) return false;
+  topic = std::stoi(number);
+  anchor = hash == std::string::npos ? "" : rest.substr(hash);
+  return topic > 0;
+}
+
+ViewerCommandLine ParseViewerCommandLine(const std::vector<std::string>& args) {
+  ViewerCommandLine line;
+  std::vector<std::string> plain;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) {
+        line.error = arg + " needs a value";
+        return "";
+      }
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      line.show_usage = true;
+    } else if (arg == "--screenshot") {
+      line.screenshot = value();
+    } else if (arg == "--search") {
+      line.search = value();
+    } else if (arg == "--open") {
+      std::string target = value();
+      if (!target.empty() && target[0] == '?') target.erase(0, 1);
+      size_t hash = target.find('#');
+      std::string number = target.substr(0, hash);
+      if (!IsDecimalDigits(number) || number.size() > 9 || std::stoul(number) == 0) {
+        line.error = "--open needs an entry as ?N";
+      } else {
+        line.open_entry = std::stoul(number);
+        line.anchor = hash == std::string::npos ? "" : target.substr(hash);
+      }
+    } else if (arg.size() > 1 && arg[0] == '-' && arg.rfind("--", 0) == 0) {
+      line.error = "unknown option " + arg;
+    } else {
+      plain.push_back(arg);
+    }
+    if (!line.error.empty()) return line;
+  }
+  // The help command line may arrive as one argument ("HELP.TVX" !1|2|3|4) or two.
+  if (plain.size() == 1) {
+    size_t split = plain[0].find(" !1|2|3|");
+    if (split != std::string::npos) {
+      plain = {Trim(plain[0].substr(0, split)), plain[0].substr(split + 1)};
+    }
+  }
+  if (plain.size() > 2 || (plain.size() == 2 && !ParseHelpTopic(plain[1], line.help_topic, line.anchor))) {
+    line.error = "unexpected argument " + plain.back();
+    return line;
+  }
+  if (!plain.empty()) {
+    line.file = plain[0];
+    if (line.file.size() >= 2 && line.file.front() == '"' && line.file.back() == '"') {
+      line.file = line.file.substr(1, line.file.size() - 2);
+    }
+  }
+  return line;
+}
+
+}  // namespace tavrin

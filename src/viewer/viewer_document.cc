@@ -1,0 +1,75 @@
+#include "viewer/viewer_document.h"
+
+#include <ctime>
+
+#include "platform/file_lookup.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tavrin {
+
+bool ViewerDocument::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  folder_ = FolderOf(path);
+  if (!reader_.Open(path)) {
+    error = reader_.errorString();
+    return false;
+  }
+  return true;
+}
+
+std::string ViewerDocument::EntryName(size_t entry) const {
+  const auto& entries = reader_.Entries();
+  return entry >= 1 && entry <= entries.size() ? entries[entry - 1].name : std::string();
+}
+
+std::optional<size_t> ViewerDocument::FindEntry(std::string_view name) const {
+  for (const OutputEntry& entry : reader_.Entries()) {
+    if (!entry.name.empty() && EqualsIgnoringCase(entry.name, name)) return entry.number;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ViewerDocument::ReadEntry(size_t entry) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (entry < 1 || entry > reader_.Entries().size()) return std::nullopt;
+  return reader_.ReadEntry(entry);
+}
+
+std::optional<std::string> ViewerDocument::OutsideFile(int levels_up, const std::string& relative) const {
+  std::string folder = folder_.empty() ? "./" : folder_;
+  for (int i = 0; i < levels_up; ++i) folder = WithTrailingSeparator(folder) + "../";
+  FileLookup files;
+  return files.FindFile(MakeAbsolute(folder, relative));
+}
+
+bool ViewerDocument::IsOne(const FixedText& field) const { return Trim(field.str()) == "1"; }
+
+int ViewerDocument::Number(const FixedText& field, int fallback) const {
+  std::string digits = Trim(field.str());
+  return IsDecimalDigits(digits) && digits.size() < 7 ? std::stoi(digits) : fallback;
+}
+
+int ViewerDocument::Language() const {
+  int language = Number(Settings().SpracheAuswahl, 0);
+  return language >= 0 && language <= 9 ? language : 0;
+}
+
+bool ViewerDocument::HasExpired() const {
+  if (!IsOne(Settings().AblaufdatumAktiv)) return false;
+  std::string date = Trim(Settings().Ablaufdatum.str());
+  if (date.size() != 8 || !IsDecimalDigits(date)) return false;
+  int day = std::stoi(date.substr(0, 2)), month = std::stoi(date.substr(2, 2)), year = std::stoi(date.substr(4));
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  int today = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+  return today >= year * 10000 + month * 100 + day;
+}
+
+size_t ViewerDocument::StartEntry() const {
+  int start = Number(Settings().StartEintrag, 3);
+  return start >= 1 && static_cast<size_t>(start) <= EntryCount() ? static_cast<size_t>(start) : 3;
+}
+
+}  // namespace tavrin

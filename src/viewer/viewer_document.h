@@ -1,0 +1,56 @@
+// The document the reader shows: an output opened through the core's reader, with its
+// settings read as the reader needs them and its entries read on demand (only the
+// directory and the entries being shown are ever read).
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "build/output_reader.h"
+#include "project/settings.h"
+
+namespace tavrin {
+
+class ViewerDocument {
+ public:
+  // Opens `path` (an executable output or a ".tvx" file); `error` says why not.
+  bool Open(const std::string& path, std::string& error);
+
+  const std::string& path() const { return path_; }
+  const TAusgabeOptionen& Settings() const { return reader_.Settings(); }
+  size_t EntryCount() const { return reader_.Entries().size(); }
+  // The entry's name as the directory holds it; empty for a placeholder or a bad number.
+  std::string EntryName(size_t entry) const;
+  // The first entry of that name (ASCII case ignored), if any.
+  std::optional<size_t> FindEntry(std::string_view name) const;
+  // The entry's content; nothing when it is missing or damaged.
+  std::optional<std::string> ReadEntry(size_t entry);
+  // The core's reader, for work that reads many entries (the full-text search).
+  OutputReader& reader() { return reader_; }
+  std::mutex& reader_mutex() { return mutex_; }
+
+  // A file the build left outside: `levels_up` folders above the output's folder, then
+  // `relative` ('/'-separated, no "." or ".."), found without regard to letter case.
+  std::optional<std::string> OutsideFile(int levels_up, const std::string& relative) const;
+
+  // A setting that is "1" (trimmed).
+  bool IsOne(const FixedText& field) const;
+  // A setting read as a number; `fallback` when it is none.
+  int Number(const FixedText& field, int fallback) const;
+  // The language of the reader's texts, 0 to 9.
+  int Language() const;
+  // The expiry date has come (the expiry is on and today is that day or later).
+  bool HasExpired() const;
+  // The start entry (3 unless the settings say otherwise).
+  size_t StartEntry() const;
+
+ private:
+  std::string path_;
+  std::string folder_;
+  OutputReader reader_;
+  std::mutex mutex_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,112 @@
+// TvxView.exe: the reader of Tavrin documents.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "reader/entry_urls.h"
+#include "reader/viewer_command_line.h"
+#include "reader/viewer_texts.h"
+#include "viewer/entry_scheme_handler.h"
+#include "viewer/request_guard.h"
+#include "viewer/viewer_document.h"
+#include "viewer/viewer_window.h"
+
+namespace {
+
+using namespace tavrin;
+
+// The file the program was started from: an executable document carries its payload.
+std::string OwnExecutable() {
+  std::vector<char> buffer(4096);
+  ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string();
+}
+
+int Fail(const QString& text, bool quiet) {
+  if (quiet) {
+    std::fprintf(stderr, "TvxView.exe: %s\n", text.toUtf8().constData());
+  } else {
+    QMessageBox::critical(nullptr, QStringLiteral("Tavrin"), text);
+  }
+  return 1;
+}
+
+QWebEngineProfile* MakeProfile(ViewerDocument& document, QObject* parent) {
+  // Nothing is kept on disk and nothing leaves the machine: an off-the-record profile
+  // whose every request outside the document is refused.
+  auto* profile = new QWebEngineProfile(parent);
+  profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+  profile->setUrlRequestInterceptor(new RequestGuard(profile));
+  profile->installUrlSchemeHandler(kEntryScheme, new EntrySchemeHandler(document, profile));
+  QWebEngineSettings* settings = profile->settings();
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+  settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+  settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+  return profile;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ViewerCommandLine line = ParseViewerCommandLine(args);
+  if (line.show_usage) {
+    std::fputs(kViewerUsage, stdout);
+    return 0;
+  }
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "TvxView.exe: %s\n\n%s", line.error.c_str(), kViewerUsage);
+    return 2;
+  }
+  // Chromium refuses to run as root inside its sandbox.
+  if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+
+  EntrySchemeHandler::RegisterScheme();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tavrin"));
+  bool quiet = !line.screenshot.empty();
+
+  ViewerDocument document;
+  std::string path = line.file.empty() ? OwnExecutable() : line.file;
+  std::string error;
+  if (!document.Open(path, error)) {
+    QString name = QString::fromStdString(path);
+    QString text = QString::fromUtf8(ViewerTextIn(ViewerText::NotAnOutput, 0).c_str()).replace(QStringLiteral("%s"), name);
+    return Fail(text + QStringLiteral("\n") + QString::fromStdString(error), quiet);
+  }
+
+  ViewerOptions options;
+  options.screenshot = QString::fromStdString(line.screenshot);
+  options.search = QString::fromStdString(line.search);
+  options.anchor = QString::fromStdString(line.anchor);
+  options.quiet = quiet;
+  options.first_entry = line.open_entry;
+  if (const char* password = std::getenv("TAVRIN_PASSWORD")) options.password = QString::fromUtf8(password);
+  if (line.help_topic > 0) {
+    // Topic N of a help file is the entry named TOPICN.HTM.
+    std::optional<size_t> topic = document.FindEntry("TOPIC" + std::to_string(line.help_topic) + ".HTM");
+    if (topic) options.first_entry = *topic;
+  }
+  if (options.first_entry > document.EntryCount()) {
+    return Fail(QString::fromUtf8(ViewerTextIn(ViewerText::PageNotFound, document.Language()).c_str()), quiet);
+  }
+
+  QWebEngineProfile* profile = MakeProfile(document, &application);
+  ViewerWindow window(document, profile, options);
+  if (!window.CheckStartPassword()) return 1;
+  window.Start();
+  int status = QApplication::exec();
+  return status;
+}

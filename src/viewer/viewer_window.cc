@@ -1,0 +1,460 @@
+#include "viewer/viewer_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWheelEvent>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "i18n/message_catalog.h"
+#include "i18n/version.h"
+#include "platform/text.h"
+#include "reader/entry_urls.h"
+
+namespace tavrin {
+
+namespace {
+
+// Scripts put into every page for the restrictions that the page itself could get round.
+const char kBlockCopyScript[] =
+    "for (const kind of ['copy', 'cut']) document.addEventListener(kind, e => e.preventDefault(), true);";
+const char kBlockPrintScript[] = "window.print = function () {};";
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile, ViewerOptions options)
+    : document_(document), options_(std::move(options)), language_(document.Language()) {
+  page_ = new ViewerPage(document_, profile, this);
+  view_ = new QWebEngineView(this);
+  view_->setPage(page_);
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  setCentralWidget(view_);
+
+  BuildActions();
+  BuildMenus();
+  BuildNavigationBar();
+  BuildFindBar();
+  ApplyRestrictions();
+  ApplyWindowSettings();
+  Retranslate();
+
+  connect(view_, &QWidget::customContextMenuRequested, this, &ViewerWindow::ShowContextMenu);
+  connect(page_, &QWebEnginePage::loadFinished, this, &ViewerWindow::OnLoadFinished);
+  connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Tavrin") : title);
+  });
+  connect(page_, &ViewerPage::externalLinkClicked, this, &ViewerWindow::OpenExternal);
+  connect(page_, &ViewerPage::extraFileClicked, this, &ViewerWindow::OpenExtraFile);
+  connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+    if (statusBar()->isVisible()) statusBar()->showMessage(url);
+  });
+  connect(view_, &QWebEngineView::printFinished, this, [this] { printer_.reset(); });
+  connect(view_, &QWebEngineView::printRequested, this, [this] {
+    if (Allowed(document_.Settings().EinschraenkungenDrucken)) print_->trigger();
+  });
+}
+
+QString ViewerWindow::Text(ViewerText key) const { return FromUtf8(ViewerTextIn(key, language_)); }
+
+void ViewerWindow::Tell(const QString& text, bool is_error) {
+  if (options_.quiet) {
+    std::fprintf(stderr, "TvxView.exe: %s\n", text.toUtf8().constData());
+  } else if (is_error) {
+    QMessageBox::critical(this, QStringLiteral("Tavrin"), text);
+  } else {
+    QMessageBox::information(this, QStringLiteral("Tavrin"), text);
+  }
+}
+
+void ViewerWindow::BuildActions() {
+  back_ = page_->action(QWebEnginePage::Back);
+  forward_ = page_->action(QWebEnginePage::Forward);
+  back_->setShortcut(QKeySequence::Back);
+  forward_->setShortcut(QKeySequence::Forward);
+  home_ = new QAction(this);
+  home_->setShortcut(Qt::ALT | Qt::Key_Home);
+  connect(home_, &QAction::triggered, this, [this] { ShowEntry(document_.StartEntry()); });
+  print_ = new QAction(this);
+  print_->setShortcut(QKeySequence::Print);
+  connect(print_, &QAction::triggered, this, [this] {
+    if (printer_) return;  // a print is under way
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer_.get(), this);
+    if (dialog.exec() != QDialog::Accepted) {
+      printer_.reset();
+      return;
+    }
+    view_->print(printer_.get());
+  });
+  find_ = new QAction(this);
+  find_->setShortcut(QKeySequence::Find);
+  connect(find_, &QAction::triggered, this, [this] {
+    find_bar_->show();
+    find_edit_->setFocus();
+    find_edit_->selectAll();
+  });
+  zoom_in_ = new QAction(this);
+  zoom_in_->setShortcut(QKeySequence::ZoomIn);
+  connect(zoom_in_, &QAction::triggered, this, [this] { view_->setZoomFactor(qMin(5.0, view_->zoomFactor() * 1.2)); });
+  zoom_out_ = new QAction(this);
+  zoom_out_->setShortcut(QKeySequence::ZoomOut);
+  connect(zoom_out_, &QAction::triggered, this, [this] { view_->setZoomFactor(qMax(0.25, view_->zoomFactor() / 1.2)); });
+  zoom_reset_ = new QAction(this);
+  zoom_reset_->setShortcut(Qt::CTRL | Qt::Key_0);
+  connect(zoom_reset_, &QAction::triggered, this, [this] { view_->setZoomFactor(1.0); });
+  exit_ = new QAction(this);
+  exit_->setShortcut(QKeySequence::Quit);
+  connect(exit_, &QAction::triggered, this, &QWidget::close);
+  close_ = new QAction(this);
+  connect(close_, &QAction::triggered, this, &QWidget::close);
+  about_ = new QAction(this);
+  connect(about_, &QAction::triggered, this, [this] {
+    QString text = Text(ViewerText::AboutText).replace(QStringLiteral("%s"), QString::fromUtf8(kProgramVersion.data(),
+                                                                                              static_cast<qsizetype>(kProgramVersion.size())));
+    QMessageBox::about(this, QStringLiteral("Tavrin"),
+                       text + QStringLiteral("\n\n") + FromUtf8(Trim(document_.Settings().Zufallskennung.str())));
+  });
+  for (QAction* action : {home_, print_, find_, zoom_in_, zoom_out_, zoom_reset_, exit_}) addAction(action);
+}
+
+void ViewerWindow::BuildMenus() {
+  file_menu_ = menuBar()->addMenu(QString());
+  if (Allowed(document_.Settings().EinschraenkungenDrucken)) file_menu_->addAction(print_);
+  file_menu_->addSeparator();
+  file_menu_->addAction(exit_);
+  view_menu_ = menuBar()->addMenu(QString());
+  if (Allowed(document_.Settings().EinschraenkungenSuchen)) view_menu_->addAction(find_);
+  if (Allowed(document_.Settings().EinschraenkungenSchriftgrad)) {
+    view_menu_->addSeparator();
+    view_menu_->addActions({zoom_in_, zoom_out_, zoom_reset_});
+  }
+  go_menu_ = menuBar()->addMenu(QString());
+  go_menu_->addActions({back_, forward_, home_});
+  if (document_.IsOne(document_.Settings().SpracheAuswahlInAusgabedatei)) {
+    language_menu_ = menuBar()->addMenu(QString());
+    auto* group = new QActionGroup(this);
+    for (int i = 0; i < 10; ++i) {
+      QAction* action = language_menu_->addAction(QString());
+      action->setCheckable(true);
+      action->setChecked(i == language_);
+      group->addAction(action);
+      connect(action, &QAction::triggered, this, [this, i] { SetLanguage(i); });
+    }
+  }
+  help_menu_ = menuBar()->addMenu(QString());
+  help_menu_->addAction(about_);
+  menuBar()->setVisible(Shown(document_.Settings().LeistenMenue));
+}
+
+void ViewerWindow::BuildNavigationBar() {
+  navigation_ = addToolBar(QStringLiteral("navigation"));
+  navigation_->setMovable(false);
+  navigation_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  back_->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
+  forward_->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+  home_->setIcon(QIcon::fromTheme(QStringLiteral("go-home")));
+  print_->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+  find_->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+  close_->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
+  navigation_->addActions({back_, forward_, home_});
+  if (Allowed(document_.Settings().EinschraenkungenDrucken)) navigation_->addAction(print_);
+  if (Allowed(document_.Settings().EinschraenkungenSuchen)) navigation_->addAction(find_);
+  if (!document_.IsOne(document_.Settings().FensterBeenden)) navigation_->addAction(close_);
+
+  auto* spacer = new QWidget(navigation_);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  navigation_->addWidget(spacer);
+  if (!document_.IsOne(document_.Settings().LeistenBrandmarkeAnzeigen)) {
+    if (std::optional<std::string> mark = document_.ReadEntry(1); mark && !mark->empty()) {
+      QPixmap pixmap;
+      if (pixmap.loadFromData(reinterpret_cast<const uchar*>(mark->data()), static_cast<uint>(mark->size()))) {
+        brand_mark_ = new QLabel(navigation_);
+        brand_mark_->setPixmap(pixmap);
+        navigation_->addWidget(brand_mark_);
+      }
+    }
+  }
+  navigation_->setVisible(Shown(document_.Settings().LeistenNav));
+  if (!navigation_->isVisible() && !document_.IsOne(document_.Settings().FensterBeenden)) {
+    // The extra close button needs a place even without the navigation bar.
+    QToolBar* bar = addToolBar(QStringLiteral("close"));
+    bar->setMovable(false);
+    bar->addAction(close_);
+  }
+}
+
+void ViewerWindow::BuildFindBar() {
+  find_bar_ = new QToolBar(QStringLiteral("find"), this);
+  find_bar_->setMovable(false);
+  addToolBar(Qt::BottomToolBarArea, find_bar_);
+  find_edit_ = new QLineEdit(find_bar_);
+  find_edit_->setClearButtonEnabled(true);
+  find_bar_->addWidget(find_edit_);
+  connect(find_edit_, &QLineEdit::returnPressed, this, [this] { page_->findText(find_edit_->text()); });
+  connect(find_edit_, &QLineEdit::textChanged, this, [this](const QString& text) { page_->findText(text); });
+  find_bar_->hide();
+}
+
+void ViewerWindow::ApplyRestrictions() {
+  const TAusgabeOptionen& settings = document_.Settings();
+  auto add_script = [this](const char* name, const char* source) {
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(name));
+    script.setSourceCode(QString::fromLatin1(source));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    page_->scripts().insert(script);
+  };
+  if (!Allowed(settings.EinschraenkungenKopieren)) {
+    page_->action(QWebEnginePage::Copy)->setEnabled(false);
+    page_->action(QWebEnginePage::Cut)->setEnabled(false);
+    add_script("no-copy", kBlockCopyScript);
+  }
+  if (!Allowed(settings.EinschraenkungenDrucken)) {
+    print_->setEnabled(false);
+    add_script("no-print", kBlockPrintScript);
+  }
+  if (!Allowed(settings.EinschraenkungenSuchen)) find_->setEnabled(false);
+  if (!Allowed(settings.EinschraenkungenSchriftgrad)) {
+    for (QAction* action : {zoom_in_, zoom_out_, zoom_reset_}) action->setEnabled(false);
+    // Ctrl+wheel and the zoom keys reach the page directly: stop them there.
+    view_->installEventFilter(this);
+  }
+  // The PrintScreen key belongs to the desktop on Linux: a program cannot refuse a
+  // screenshot, so EinschraenkungenPrintScreenKey has no effect here.
+}
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ChildAdded && watched == view_) {
+    if (QWidget* proxy = view_->focusProxy()) proxy->installEventFilter(this);
+  }
+  if (event->type() == QEvent::Wheel && static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier) {
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::ControlModifier &&
+        (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus || key->key() == Qt::Key_Equal || key->key() == Qt::Key_0)) {
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void ViewerWindow::ApplyWindowSettings() {
+  const TAusgabeOptionen& settings = document_.Settings();
+  if (document_.IsOne(settings.FensterRahmen)) setWindowFlag(Qt::FramelessWindowHint, true);
+  statusBar()->setVisible(Shown(settings.LeistenStat));
+  int mode = document_.Number(settings.Fenstermodus, 2);
+  QSize size(document_.Number(settings.FensterBreite, 750), document_.Number(settings.FensterHoehe, 540));
+  if (mode != 2) size = QSize(1024, 768);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
+  resize(size.expandedTo(QSize(200, 150)));
+  if (mode == 1) setWindowState(Qt::WindowMaximized);
+  if (!document_.IsOne(settings.FensterFixiert) && mode != 1) setFixedSize(this->size());
+}
+
+void ViewerWindow::Retranslate() {
+  back_->setText(Text(ViewerText::ActionBack));
+  forward_->setText(Text(ViewerText::ActionForward));
+  home_->setText(Text(ViewerText::ActionHome));
+  print_->setText(Text(ViewerText::ActionPrint));
+  find_->setText(Text(ViewerText::ActionFindInPage));
+  zoom_in_->setText(Text(ViewerText::ActionZoomIn));
+  zoom_out_->setText(Text(ViewerText::ActionZoomOut));
+  zoom_reset_->setText(Text(ViewerText::ActionZoomReset));
+  exit_->setText(Text(ViewerText::ActionExit));
+  close_->setText(Text(ViewerText::ActionClose));
+  about_->setText(Text(ViewerText::ActionAbout));
+  file_menu_->setTitle(Text(ViewerText::MenuFile));
+  view_menu_->setTitle(Text(ViewerText::MenuView));
+  go_menu_->setTitle(Text(ViewerText::MenuGo));
+  help_menu_->setTitle(Text(ViewerText::MenuHelp));
+  find_edit_->setPlaceholderText(Text(ViewerText::FindPlaceholder));
+  if (language_menu_) {
+    language_menu_->setTitle(Text(ViewerText::MenuLanguage));
+    std::vector<std::string> names = ViewerLanguageNames(language_);
+    const QList<QAction*> actions = language_menu_->actions();
+    for (int i = 0; i < actions.size() && i < static_cast<int>(names.size()); ++i) actions[i]->setText(FromUtf8(names[i]));
+  }
+  statusBar()->showMessage(Text(ViewerText::StatusReady));
+}
+
+void ViewerWindow::SetLanguage(int language) {
+  language_ = language;
+  Retranslate();
+}
+
+void ViewerWindow::ShowContextMenu(const QPoint& position) {
+  // Only what the document allows: never "save page", "view source" or "inspect".
+  const TAusgabeOptionen& settings = document_.Settings();
+  QWebEngineContextMenuRequest* request = view_->lastContextMenuRequest();
+  QMenu menu(this);
+  menu.addActions({back_, forward_, home_});
+  menu.addSeparator();
+  if (Allowed(settings.EinschraenkungenKopieren)) {
+    menu.addAction(page_->action(QWebEnginePage::Copy));
+    if (request && request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage) {
+      menu.addAction(page_->action(QWebEnginePage::CopyImageToClipboard));
+    }
+  }
+  if (request && request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage &&
+      Allowed(settings.EinschraenkungenBildSpeichernUnter)) {
+    menu.addAction(page_->action(QWebEnginePage::DownloadImageToDisk));
+  }
+  menu.addAction(page_->action(QWebEnginePage::SelectAll));
+  if (Allowed(settings.EinschraenkungenDrucken)) menu.addAction(print_);
+  menu.exec(view_->mapToGlobal(position));
+}
+
+void ViewerWindow::OpenExternal(const QUrl& url) {
+  if (!Allowed(document_.Settings().EinschraenkungenExterneLinks)) {
+    statusBar()->showMessage(Text(ViewerText::ExternalLinkBlocked), 5000);
+    return;
+  }
+  QDesktopServices::openUrl(url);
+}
+
+void ViewerWindow::OpenExtraFile(size_t entry) {
+  QString name = QString::fromStdString(document_.EntryName(entry));
+  if (!document_.IsOne(document_.Settings().DateitypenOhneAbfrageStarten)) {
+    QString question = Text(ViewerText::OpenFileQuestion).replace(QStringLiteral("%s"), name);
+    if (QMessageBox::question(this, QStringLiteral("Tavrin"), question) != QMessageBox::Yes) return;
+  }
+  std::optional<std::string> content = document_.ReadEntry(entry);
+  // The document's code keeps the files of two documents apart.
+  QDir folder(QDir::tempPath());
+  QString sub = QStringLiteral("tavrin-%1-%2")
+                    .arg(QString::fromStdString(Trim(document_.Settings().Zufallskennung.str())))
+                    .arg(QString::number(::getuid()));
+  folder.mkpath(sub);
+  QFile file(folder.filePath(sub + QLatin1Char('/') + name));
+  if (!content || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(content->data(), static_cast<qint64>(content->size())) != static_cast<qint64>(content->size())) {
+    Tell(Text(ViewerText::CannotOpen).replace(QStringLiteral("%s"), name), true);
+    return;
+  }
+  file.close();
+  QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
+}
+
+bool ViewerWindow::AskPassword(const QString& expected, const QString& prompt) {
+  for (int tries_left = 3; tries_left > 0; --tries_left) {
+    QString answer = options_.password;
+    bool given = !answer.isNull();
+    if (!given) {
+      bool ok = false;
+      answer = QInputDialog::getText(this, Text(ViewerText::PasswordTitle), prompt, QLineEdit::Password, QString(), &ok);
+      if (!ok) return false;
+    }
+    if (answer == expected) return true;
+    if (given || tries_left == 1) break;
+    Tell(Text(ViewerText::PasswordWrong).replace(QStringLiteral("%s"), QString::number(tries_left - 1)));
+  }
+  Tell(Text(ViewerText::PasswordGiveUp), true);
+  return false;
+}
+
+bool ViewerWindow::CheckStartPassword() {
+  const TAusgabeOptionen& settings = document_.Settings();
+  if (!document_.IsOne(settings.PasswortStartAktiv)) return true;
+  // The field is stored padded on the left; the password is what follows the padding.
+  std::string password = settings.PasswortStart.str();
+  password.erase(0, password.find_first_not_of(' ') == std::string::npos ? password.size() : password.find_first_not_of(' '));
+  return AskPassword(FromUtf8(password), Text(ViewerText::PasswordPrompt));
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+  const TAusgabeOptionen& settings = document_.Settings();
+  if (!closing_confirmed_ && document_.IsOne(settings.PasswortEndeAktiv) && options_.screenshot.isEmpty()) {
+    std::string password = settings.PasswortEnde.str();
+    size_t first = password.find_first_not_of(' ');
+    password.erase(0, first == std::string::npos ? password.size() : first);
+    if (!AskPassword(FromUtf8(password), Text(ViewerText::EndPasswordPrompt))) {
+      event->ignore();
+      return;
+    }
+    closing_confirmed_ = true;
+  }
+  event->accept();
+}
+
+void ViewerWindow::ShowEntry(size_t entry, const QString& anchor) {
+  page_->load(QUrl(FromUtf8(EntryUrl(entry, document_.EntryName(entry), anchor.toStdString()))));
+}
+
+void ViewerWindow::Start() {
+  if (document_.HasExpired()) {
+    // From the expiry date on only the expiry page is shown.
+    navigation_->setEnabled(false);
+    for (QAction* action : {back_, forward_, home_}) action->setEnabled(false);
+    if (!document_.EntryName(2).empty()) {
+      page_->RestrictTo(2);
+      ShowEntry(2);
+    } else {
+      page_->RestrictTo(static_cast<size_t>(-1));
+      page_->setHtml(QStringLiteral("<html><body><h2>%1</h2></body></html>").arg(Text(ViewerText::ExpiredTitle).toHtmlEscaped()));
+    }
+  } else {
+    ShowEntry(options_.first_entry ? options_.first_entry : document_.StartEntry(), options_.anchor);
+  }
+  if (options_.screenshot.isEmpty()) {
+    show();
+  } else {
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    show();
+    QTimer::singleShot(30000, this, [this] {
+      if (screenshot_taken_) return;
+      Tell(QStringLiteral("the page did not finish loading"), true);
+      QApplication::exit(1);
+    });
+  }
+}
+
+void ViewerWindow::OnLoadFinished(bool ok) {
+  if (options_.screenshot.isEmpty() || screenshot_taken_) return;
+  if (!ok) {
+    Tell(Text(ViewerText::PageNotFound), true);
+    QApplication::exit(1);
+    return;
+  }
+  // Give the page a moment to paint before the window is saved.
+  QTimer::singleShot(800, this, &ViewerWindow::SaveScreenshot);
+}
+
+void ViewerWindow::SaveScreenshot() {
+  if (screenshot_taken_) return;
+  screenshot_taken_ = true;
+  QPixmap picture = grab();
+  if (!picture.save(options_.screenshot, "PNG")) {
+    Tell(Text(ViewerText::CannotOpen).replace(QStringLiteral("%s"), options_.screenshot), true);
+    QApplication::exit(1);
+    return;
+  }
+  QApplication::exit(0);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,101 @@
+// The reader's window: the HTML view of the document with the menu bar, navigation bar
+// and status bar the document's settings ask for, its restrictions, the end password,
+// the language of the reader's own texts, and the screenshot mode used by tests.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPrinter>
+
+#include <memory>
+#include <QPointer>
+#include <QToolBar>
+#include <QWebEngineView>
+
+#include "reader/viewer_texts.h"
+#include "viewer/viewer_document.h"
+#include "viewer/viewer_page.h"
+
+namespace tavrin {
+
+struct ViewerOptions {
+  size_t first_entry = 0;      // 0: the start entry
+  QString anchor;              // with its "#"
+  QString screenshot;          // save the window here once the page has loaded, then exit
+  QString search;              // full-text search to run first
+  QString password;            // answers the password questions instead of asking
+  bool quiet = false;          // messages go to standard error instead of boxes
+};
+
+class ViewerWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile, ViewerOptions options);
+
+  // Asks for the start password when the document has one: three tries. False when it
+  // was not given right.
+  bool CheckStartPassword();
+  // Shows the document: the first entry (or the expiry page) in the window the settings
+  // describe.
+  void Start();
+
+  void ShowEntry(size_t entry, const QString& anchor = {});
+  QString Text(ViewerText key) const;
+  // A message: a box, or a line on standard error in quiet mode.
+  void Tell(const QString& text, bool is_error = false);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyWindowSettings();
+  void BuildActions();
+  void BuildMenus();
+  void BuildNavigationBar();
+  void BuildFindBar();
+  void ApplyRestrictions();
+  void Retranslate();
+  void SetLanguage(int language);
+  void ShowContextMenu(const QPoint& position);
+  void OpenExternal(const QUrl& url);
+  void OpenExtraFile(size_t entry);
+  void OnLoadFinished(bool ok);
+  void SaveScreenshot();
+  bool AskPassword(const QString& expected, const QString& prompt);
+  bool Allowed(const FixedText& restriction) const { return !document_.IsOne(restriction); }
+  bool Shown(const FixedText& bar) const { return !document_.IsOne(bar); }
+
+  ViewerDocument& document_;
+  ViewerOptions options_;
+  int language_ = 0;
+  ViewerPage* page_ = nullptr;
+  QWebEngineView* view_ = nullptr;
+  QToolBar* navigation_ = nullptr;
+  QToolBar* find_bar_ = nullptr;
+  QLineEdit* find_edit_ = nullptr;
+  QLabel* brand_mark_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;
+  bool closing_confirmed_ = false;
+  bool screenshot_taken_ = false;
+
+  QAction* back_ = nullptr;
+  QAction* forward_ = nullptr;
+  QAction* home_ = nullptr;
+  QAction* print_ = nullptr;
+  QAction* find_ = nullptr;
+  QAction* zoom_in_ = nullptr;
+  QAction* zoom_out_ = nullptr;
+  QAction* zoom_reset_ = nullptr;
+  QAction* exit_ = nullptr;
+  QAction* close_ = nullptr;
+  QAction* about_ = nullptr;
+  QMenu* file_menu_ = nullptr;
+  QMenu* view_menu_ = nullptr;
+  QMenu* go_menu_ = nullptr;
+  QMenu* language_menu_ = nullptr;
+  QMenu* help_menu_ = nullptr;
+};
+
+}  // namespace tavrin
