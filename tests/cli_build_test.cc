@@ -115,14 +115,16 @@ TEST_F(CliBuildTest, ProjectsThatCannotBeBuiltExitNonZeroWithTheReason) {
 
 TEST_F(CliBuildTest, AFailedBuildKeepsThePreviousOutput) {
   dir.Write("out.exe", "previous");
-  // There is no viewer beside this tvx, so an executable output cannot be made.
-  ASSERT_FALSE(std::filesystem::exists(std::filesystem::path(TVX_BINARY).parent_path() / "TvxView.exe"));
+  // A tvx in a folder of its own, where no viewer lies: an executable output cannot be made.
+  std::string lone = dir / "lone";
+  std::filesystem::create_directories(lone);
+  std::filesystem::copy_file(TVX_BINARY, lone + "/tvx");
   NewProject(kSample, "out.exe", "0");
-  test::TvxRun build = Tvx(dir.path(), {"build", "p.tvp"});
+  test::TvxRun build = Shell("cd " + ShellQuoted(dir.path()) + " && " + ShellQuoted(lone + "/tvx") + " build p.tvp");
   EXPECT_EQ(build.status, 1);
   EXPECT_NE(build.err.find("File 'TvxView.exe' could not be found."), std::string::npos) << build.err;
   EXPECT_EQ(TempDir::Read(dir / "out.exe"), "previous");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary file left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary file left";
 }
 
 }  // namespace

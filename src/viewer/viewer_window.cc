@@ -448,6 +448,10 @@ void ViewerWindow::OnLoadFinished(bool ok) {
 void ViewerWindow::SaveScreenshot() {
   if (screenshot_taken_) return;
   screenshot_taken_ = true;
+  // What was shown, for whoever asked for the picture: the page's address and title.
+  std::printf("%s\t%s\n", page_->url().toString(QUrl::FullyEncoded).toUtf8().constData(),
+              page_->title().toUtf8().constData());
+  std::fflush(stdout);
   QPixmap picture = grab();
   if (!picture.save(options_.screenshot, "PNG")) {
     Tell(Text(ViewerText::CannotOpen).replace(QStringLiteral("%s"), options_.screenshot), true);

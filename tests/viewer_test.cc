@@ -1,0 +1,104 @@
+// The reader, driven as a user's desktop would start it, under a virtual display. Each
+// run shows the document, waits for the page, saves the window and prints the address
+// and title of what it showed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/run_tvx.h"
+#include "support/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+#ifdef TVXVIEW_BINARY
+
+using test::Shell;
+using test::ShellQuoted;
+using test::TempDir;
+using test::Tvx;
+using test::TvxRun;
+
+const std::string kSample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  // Builds the sample with these extra settings into `output`.
+  void BuildSample(const std::string& output, const std::string& type, const std::vector<std::string>& sets = {}) {
+    std::vector<std::string> args = {"project", "new", "p.tvp", "--start", kSample, "--output", output, "--type", type};
+    for (const std::string& set : sets) {
+      args.push_back("--set");
+      args.push_back(set);
+    }
+    ASSERT_EQ(Tvx(dir.path(), args).status, 0);
+    TvxRun build = Tvx(dir.path(), {"build", "p.tvp"});
+    ASSERT_EQ(build.status, 0) << build.err;
+  }
+
+  // Runs a program under a virtual display with the settings WebEngine needs here.
+  TvxRun Show(const std::string& program, const std::string& arguments, const std::string& environment = "") {
+    return Shell("cd " + ShellQuoted(dir.path()) + " && " + environment +
+                 " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                 ShellQuoted(program) + " " + arguments);
+  }
+
+  TvxRun Screenshot(const std::string& file, const std::string& more = "", const std::string& environment = "") {
+    return Show(TVXVIEW_BINARY, "--screenshot shot.png " + more + " " + ShellQuoted(file), environment);
+  }
+
+  bool ShotExists() { return std::filesystem::exists(dir / "shot.png") && std::filesystem::file_size(dir / "shot.png") > 1000; }
+
+  TempDir dir;
+};
+
+TEST_F(ViewerTest, ShowsTheStartPageOfADataFileAndOfAnExecutable) {
+  BuildSample("sample.tvx", "1");
+  TvxRun shown = Screenshot("sample.tvx");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("INDEX.HTM?3\tLarchwood Ramblers"), std::string::npos) << shown.out;
+  EXPECT_TRUE(ShotExists());
+
+  BuildSample("sample.exe", "0");
+  std::filesystem::remove(dir / "shot.png");
+  TvxRun executable = Show(dir / "sample.exe", "--screenshot shot.png --open ?7#wren");
+  ASSERT_EQ(executable.status, 0) << executable.err;
+  EXPECT_NE(executable.out.find("TRIP%20REPORTS.HTM?7#wren"), std::string::npos) << executable.out;
+  EXPECT_TRUE(ShotExists());
+}
+
+TEST_F(ViewerTest, StartPasswordRightAndWrong) {
+  BuildSample("locked.tvx", "1", {"PasswortStartAktiv=1", "PasswortStart=secret"});
+  TvxRun right = Screenshot("locked.tvx", "", "TAVRIN_PASSWORD=secret");
+  EXPECT_EQ(right.status, 0) << right.err;
+  TvxRun wrong = Screenshot("locked.tvx", "", "TAVRIN_PASSWORD=guess");
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find("wrong"), std::string::npos) << wrong.err;
+}
+
+TEST_F(ViewerTest, AnExpiredDocumentShowsOnlyItsExpiryPage) {
+  BuildSample("old.tvx", "1", {"AblaufdatumAktiv=1", "Ablaufdatum=01012000"});
+  TvxRun shown = Screenshot("old.tvx", "--open ?5");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("EXPIRATIONMESSAGE.HTML?2"), std::string::npos) << shown.out;
+}
+
+TEST_F(ViewerTest, ForeignTruncatedAndMissingFilesAreRefused) {
+  BuildSample("good.tvx", "1");
+  std::string good = TempDir::Read(dir / "good.tvx");
+  dir.Write("short.tvx", good.substr(0, good.size() / 2));
+  dir.Write("foreign.tvx", "<html>not a document</html>");
+  for (const char* file : {"short.tvx", "foreign.tvx", "missing.tvx"}) {
+    TvxRun shown = Screenshot(file);
+    EXPECT_EQ(shown.status, 1) << file;
+    EXPECT_NE(shown.err.find("is not a Tavrin document"), std::string::npos) << file << ": " << shown.err;
+  }
+  EXPECT_EQ(Screenshot("good.tvx", "--open ?99").status, 1);
+}
+
+#else
+TEST(ViewerTest, NeedsQt) { GTEST_SKIP() << "TvxView.exe is built only when Qt 6 WebEngine is installed"; }
+#endif
+
+}  // namespace
+}  // namespace tavrin
