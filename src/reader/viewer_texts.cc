@@ -1,0 +1,282 @@
+#include "reader/viewer_texts.h"
+
+#include <array>
+#include <iterator>
+
+#include "platform/text.h"
+
+namespace tavrin {
+
+namespace {
+
+// One text per language, in index order: English, German, Spanish, Italian, French,
+// Dutch, Esperanto, Portuguese (as written in Portugal), Afrikaans, Swedish.
+using Translations = std::array<std::string_view, kViewerLanguageCount>;
+
+struct TextRow {
+  ViewerText key;
+  Translations texts;
+};
+
+// French puts a no-break space before ":" and "?", so the sign never starts a line.
+#define NBSP "\u00a0"
+
+// One row per key, in the order of the enum.
+constexpr TextRow kTexts[] = {
+    {ViewerText::MenuFile,
+     {"File", "Datei", "Archivo", "File", "Fichier", "Bestand", "Dosiero", "Ficheiro", "Lêer", "Arkiv"}},
+    {ViewerText::MenuView,
+     {"View", "Ansicht", "Ver", "Visualizza", "Affichage", "Beeld", "Vido", "Ver", "Aansig", "Visa"}},
+    {ViewerText::MenuGo,
+     {"Go", "Gehe zu", "Ir", "Vai", "Aller à", "Ga", "Iri", "Ir", "Gaan", "Gå"}},
+    {ViewerText::MenuLanguage,
+     {"Language", "Sprache", "Idioma", "Lingua", "Langue", "Taal", "Lingvo", "Idioma", "Taal", "Språk"}},
+    {ViewerText::MenuHelp,
+     {"Help", "Hilfe", "Ayuda", "Guida", "Aide", "Help", "Helpo", "Ajuda", "Hulp", "Hjälp"}},
+    {ViewerText::ActionPrint,
+     {"Print…", "Drucken…", "Imprimir…", "Stampa…", "Imprimer…", "Afdrukken…", "Presi…", "Imprimir…",
+      "Druk…", "Skriv ut…"}},
+    {ViewerText::ActionExit,
+     {"Exit", "Beenden", "Salir", "Esci", "Quitter", "Afsluiten", "Eliri", "Sair", "Verlaat", "Avsluta"}},
+    {ViewerText::ActionBack,
+     {"Back", "Zurück", "Atrás", "Indietro", "Précédent", "Terug", "Reen", "Retroceder", "Terug", "Bakåt"}},
+    {ViewerText::ActionForward,
+     {"Forward", "Vorwärts", "Adelante", "Avanti", "Suivant", "Vooruit", "Antaŭen", "Avançar", "Vorentoe",
+      "Framåt"}},
+    {ViewerText::ActionHome,
+     {"Home", "Startseite", "Inicio", "Pagina iniziale", "Accueil", "Startpagina", "Komenca paĝo",
+      "Página inicial", "Tuisblad", "Startsida"}},
+    {ViewerText::ActionFindInPage,
+     {"Find on This Page…", "Auf dieser Seite suchen…", "Buscar en esta página…", "Trova in questa pagina…",
+      "Rechercher dans cette page…", "Zoeken op deze pagina…", "Serĉi en ĉi tiu paĝo…",
+      "Localizar nesta página…", "Soek op hierdie bladsy…", "Sök på den här sidan…"}},
+    {ViewerText::ActionSearch,
+     {"Search All Pages…", "Alle Seiten durchsuchen…", "Buscar en todas las páginas…",
+      "Cerca in tutte le pagine…", "Rechercher dans toutes les pages…", "Alle pagina's doorzoeken…",
+      "Serĉi en ĉiuj paĝoj…", "Pesquisar em todas as páginas…", "Deursoek alle bladsye…",
+      "Sök på alla sidor…"}},
+    {ViewerText::ActionZoomIn,
+     {"Zoom In", "Vergrößern", "Ampliar", "Ingrandisci", "Zoom avant", "Inzoomen", "Zomi", "Ampliar",
+      "Zoem in", "Zooma in"}},
+    {ViewerText::ActionZoomOut,
+     {"Zoom Out", "Verkleinern", "Reducir", "Riduci", "Zoom arrière", "Uitzoomen", "Malzomi", "Reduzir",
+      "Zoem uit", "Zooma ut"}},
+    {ViewerText::ActionZoomReset,
+     {"Actual Size", "Originalgröße", "Tamaño original", "Dimensione originale", "Taille réelle",
+      "Ware grootte", "Originala grando", "Tamanho original", "Werklike grootte", "Verklig storlek"}},
+    {ViewerText::ActionCopy,
+     {"Copy", "Kopieren", "Copiar", "Copia", "Copier", "Kopiëren", "Kopii", "Copiar", "Kopieer", "Kopiera"}},
+    {ViewerText::ActionSelectAll,
+     {"Select All", "Alles auswählen", "Seleccionar todo", "Seleziona tutto", "Tout sélectionner",
+      "Alles selecteren", "Elekti ĉion", "Selecionar tudo", "Kies alles", "Markera allt"}},
+    {ViewerText::ActionAbout,
+     {"About", "Über", "Acerca de", "Informazioni", "À propos", "Over", "Pri", "Acerca de", "Oor", "Om"}},
+    {ViewerText::ActionClose,
+     {"Close", "Schließen", "Cerrar", "Chiudi", "Fermer", "Sluiten", "Fermi", "Fechar", "Maak toe", "Stäng"}},
+    {ViewerText::SearchPlaceholder,
+     {"Search all pages…", "Alle Seiten durchsuchen…", "Buscar en todas las páginas…",
+      "Cerca in tutte le pagine…", "Rechercher dans toutes les pages…", "Alle pagina's doorzoeken…",
+      "Serĉi en ĉiuj paĝoj…", "Pesquisar em todas as páginas…", "Deursoek alle bladsye…",
+      "Sök på alla sidor…"}},
+    {ViewerText::SearchNoHits,
+     {"No page contains these words.", "Keine Seite enthält diese Wörter.",
+      "Ninguna página contiene estas palabras.", "Nessuna pagina contiene queste parole.",
+      "Aucune page ne contient ces mots.", "Geen enkele pagina bevat deze woorden.",
+      "Neniu paĝo enhavas ĉi tiujn vortojn.", "Nenhuma página contém estas palavras.",
+      "Geen bladsy bevat hierdie woorde nie.", "Ingen sida innehåller de här orden."}},
+    {ViewerText::SearchResultsTitle,
+     {"Search Results", "Suchergebnisse", "Resultados de la búsqueda", "Risultati della ricerca",
+      "Résultats de la recherche", "Zoekresultaten", "Serĉrezultoj", "Resultados da pesquisa",
+      "Soekresultate", "Sökresultat"}},
+    {ViewerText::SearchRunning,
+     {"Searching…", "Suche läuft…", "Buscando…", "Ricerca in corso…", "Recherche en cours…",
+      "Bezig met zoeken…", "Serĉante…", "A pesquisar…", "Besig om te soek…", "Söker…"}},
+    {ViewerText::FindPlaceholder,
+     {"Find on this page", "Auf dieser Seite suchen", "Buscar en esta página", "Trova in questa pagina",
+      "Rechercher dans cette page", "Zoeken op deze pagina", "Serĉi en ĉi tiu paĝo", "Localizar nesta página",
+      "Soek op hierdie bladsy", "Sök på den här sidan"}},
+    {ViewerText::PasswordTitle,
+     {"Password", "Passwort", "Contraseña", "Password", "Mot de passe", "Wachtwoord", "Pasvorto",
+      "Palavra-passe", "Wagwoord", "Lösenord"}},
+    {ViewerText::PasswordPrompt,
+     {"Please enter the password:", "Bitte geben Sie das Passwort ein:", "Introduzca la contraseña:",
+      "Inserire la password:", "Veuillez saisir le mot de passe" NBSP ":", "Voer het wachtwoord in:",
+      "Bonvolu enigi la pasvorton:", "Introduza a palavra-passe:", "Tik asseblief die wagwoord in:",
+      "Ange lösenordet:"}},
+    {ViewerText::PasswordWrong,
+     {"The password is wrong. Tries left: %s.", "Das Passwort ist falsch. Verbleibende Versuche: %s.",
+      "La contraseña no es correcta. Intentos restantes: %s.",
+      "La password non è corretta. Tentativi rimasti: %s.",
+      "Le mot de passe est incorrect. Essais restants" NBSP ": %s.",
+      "Het wachtwoord is onjuist. Resterende pogingen: %s.",
+      "La pasvorto estas malĝusta. Restantaj provoj: %s.",
+      "A palavra-passe está incorreta. Tentativas restantes: %s.",
+      "Die wagwoord is verkeerd. Oorblywende pogings: %s.", "Lösenordet är fel. Försök kvar: %s."}},
+    {ViewerText::PasswordGiveUp,
+     {"The password was wrong three times. The document will close.",
+      "Das Passwort war dreimal falsch. Das Dokument wird geschlossen.",
+      "La contraseña ha sido incorrecta tres veces. El documento se cerrará.",
+      "La password è stata errata tre volte. Il documento verrà chiuso.",
+      "Le mot de passe a été incorrect trois fois. Le document va se fermer.",
+      "Het wachtwoord was drie keer onjuist. Het document wordt gesloten.",
+      "La pasvorto estis malĝusta trifoje. La dokumento fermiĝos.",
+      "A palavra-passe esteve incorreta três vezes. O documento vai ser fechado.",
+      "Die wagwoord was drie keer verkeerd. Die dokument gaan nou toe.",
+      "Lösenordet var fel tre gånger. Dokumentet stängs."}},
+    {ViewerText::EndPasswordPrompt,
+     {"Please enter the password to close the document:",
+      "Bitte geben Sie das Passwort ein, um das Dokument zu schließen:",
+      "Introduzca la contraseña para cerrar el documento:",
+      "Inserire la password per chiudere il documento:",
+      "Veuillez saisir le mot de passe pour fermer le document" NBSP ":",
+      "Voer het wachtwoord in om het document te sluiten:",
+      "Bonvolu enigi la pasvorton por fermi la dokumenton:",
+      "Introduza a palavra-passe para fechar o documento:",
+      "Tik asseblief die wagwoord in om die dokument toe te maak:",
+      "Ange lösenordet för att stänga dokumentet:"}},
+    {ViewerText::ExpiredTitle,
+     {"Document Expired", "Dokument abgelaufen", "Documento caducado", "Documento scaduto",
+      "Document expiré", "Document verlopen", "Dokumento eksvalidiĝis", "Documento expirado",
+      "Dokument het verval", "Dokumentet har gått ut"}},
+    {ViewerText::ExternalLinkBlocked,
+     {"External links are disabled in this document.", "Externe Links sind in diesem Dokument gesperrt.",
+      "Los enlaces externos están desactivados en este documento.",
+      "I collegamenti esterni sono disattivati in questo documento.",
+      "Les liens externes sont désactivés dans ce document.",
+      "Externe koppelingen zijn in dit document uitgeschakeld.",
+      "Eksteraj ligiloj estas malŝaltitaj en ĉi tiu dokumento.",
+      "As ligações externas estão desativadas neste documento.",
+      "Eksterne skakels is in hierdie dokument gedeaktiveer.",
+      "Externa länkar är avstängda i det här dokumentet."}},
+    {ViewerText::OpenExternalQuestion,
+     {"Open %s with the program registered for it?", "%s mit dem dafür eingerichteten Programm öffnen?",
+      "¿Abrir %s con el programa asociado?", "Aprire %s con il programma associato?",
+      "Ouvrir %s avec le programme associé" NBSP "?", "%s openen met het bijbehorende programma?",
+      "Ĉu malfermi %s per la programo registrita por ĝi?", "Abrir %s com o programa associado?",
+      "Maak %s oop met die program wat daarvoor geregistreer is?",
+      "Öppna %s med programmet som är registrerat för det?"}},
+    {ViewerText::OpenFileQuestion,
+     {"Open the file %s with the program registered for it?",
+      "Die Datei %s mit dem dafür eingerichteten Programm öffnen?",
+      "¿Abrir el archivo %s con el programa asociado?", "Aprire il file %s con il programma associato?",
+      "Ouvrir le fichier %s avec le programme associé" NBSP "?",
+      "Het bestand %s openen met het bijbehorende programma?",
+      "Ĉu malfermi la dosieron %s per la programo registrita por ĝi?",
+      "Abrir o ficheiro %s com o programa associado?",
+      "Maak die lêer %s oop met die program wat daarvoor geregistreer is?",
+      "Öppna filen %s med programmet som är registrerat för den?"}},
+    {ViewerText::FileNotFound,
+     {"The file %s could not be found.", "Die Datei %s wurde nicht gefunden.",
+      "No se encontró el archivo %s.", "Impossibile trovare il file %s.",
+      "Le fichier %s est introuvable.", "Het bestand %s is niet gevonden.", "La dosiero %s ne troviĝis.",
+      "O ficheiro %s não foi encontrado.", "Die lêer %s kon nie gevind word nie.",
+      "Filen %s kunde inte hittas."}},
+    {ViewerText::NotAnOutput,
+     {"%s is not a Tavrin document or is damaged.", "%s ist kein Tavrin-Dokument oder ist beschädigt.",
+      "%s no es un documento de Tavrin o está dañado.", "%s non è un documento Tavrin o è danneggiato.",
+      "%s n’est pas un document Tavrin ou est endommagé.", "%s is geen Tavrin-document of is beschadigd.",
+      "%s ne estas Tavrin-dokumento aŭ estas difektita.", "%s não é um documento Tavrin ou está danificado.",
+      "%s is nie 'n Tavrin-dokument nie of is beskadig.", "%s är inget Tavrin-dokument eller är skadat."}},
+    {ViewerText::CannotOpen,
+     {"%s could not be opened.", "%s konnte nicht geöffnet werden.", "No se pudo abrir %s.",
+      "Impossibile aprire %s.", "Impossible d’ouvrir %s.", "%s kan niet worden geopend.",
+      "Ne eblis malfermi %s.", "Não foi possível abrir %s.", "%s kon nie oopgemaak word nie.",
+      "%s kunde inte öppnas."}},
+    {ViewerText::PageNotFound,
+     {"This page is not part of the document.", "Diese Seite gehört nicht zum Dokument.",
+      "Esta página no forma parte del documento.", "Questa pagina non fa parte del documento.",
+      "Cette page ne fait pas partie du document.", "Deze pagina hoort niet bij het document.",
+      "Ĉi tiu paĝo ne apartenas al la dokumento.", "Esta página não faz parte do documento.",
+      "Hierdie bladsy is nie deel van die dokument nie.", "Den här sidan ingår inte i dokumentet."}},
+    {ViewerText::PrintDisabled,
+     {"Printing is disabled in this document.", "Drucken ist in diesem Dokument gesperrt.",
+      "La impresión está desactivada en este documento.", "La stampa è disattivata in questo documento.",
+      "L’impression est désactivée dans ce document.", "Afdrukken is in dit document uitgeschakeld.",
+      "Presado estas malŝaltita en ĉi tiu dokumento.", "A impressão está desativada neste documento.",
+      "Druk is in hierdie dokument gedeaktiveer.", "Utskrift är avstängd i det här dokumentet."}},
+    {ViewerText::CopyDisabled,
+     {"Copying is disabled in this document.", "Kopieren ist in diesem Dokument gesperrt.",
+      "La copia está desactivada en este documento.", "La copia è disattivata in questo documento.",
+      "La copie est désactivée dans ce document.", "Kopiëren is in dit document uitgeschakeld.",
+      "Kopiado estas malŝaltita en ĉi tiu dokumento.", "A cópia está desativada neste documento.",
+      "Kopiëring is in hierdie dokument gedeaktiveer.", "Kopiering är avstängd i det här dokumentet."}},
+    {ViewerText::SaveImageDisabled,
+     {"Saving images is disabled in this document.", "Das Speichern von Bildern ist in diesem Dokument gesperrt.",
+      "Guardar imágenes está desactivado en este documento.",
+      "Il salvataggio delle immagini è disattivato in questo documento.",
+      "L’enregistrement des images est désactivé dans ce document.",
+      "Afbeeldingen opslaan is in dit document uitgeschakeld.",
+      "Konservado de bildoj estas malŝaltita en ĉi tiu dokumento.",
+      "Guardar imagens está desativado neste documento.",
+      "Die stoor van prente is in hierdie dokument gedeaktiveer.",
+      "Att spara bilder är avstängt i det här dokumentet."}},
+    {ViewerText::StatusReady,
+     {"Ready", "Bereit", "Listo", "Pronto", "Prêt", "Gereed", "Preta", "Pronto", "Gereed", "Klar"}},
+    {ViewerText::AboutText,
+     {"Tavrin reader %s", "Tavrin-Betrachter %s", "Lector de Tavrin %s", "Lettore Tavrin %s",
+      "Lecteur Tavrin %s", "Tavrin-lezer %s", "Tavrin-legilo %s", "Leitor Tavrin %s", "Tavrin-leser %s",
+      "Tavrin-läsare %s"}},
+};
+
+#undef NBSP
+
+// The language names, one row per menu language; row i, entry j is language j's name
+// in language i. English and German are message 3 of the catalog.
+constexpr std::array<Translations, kViewerLanguageCount> kLanguageNames = {{
+    {"English", "German", "Spanish", "Italian", "French", "Dutch", "Esperanto", "Portuguese", "Afrikaans",
+     "Swedish"},
+    {"Englisch", "Deutsch", "Spanisch", "Italienisch", "Französisch", "Niederländisch", "Esperanto",
+     "Portugiesisch", "Afrikaans", "Schwedisch"},
+    {"Inglés", "Alemán", "Español", "Italiano", "Francés", "Neerlandés", "Esperanto", "Portugués", "Afrikáans",
+     "Sueco"},
+    {"Inglese", "Tedesco", "Spagnolo", "Italiano", "Francese", "Olandese", "Esperanto", "Portoghese",
+     "Afrikaans", "Svedese"},
+    {"Anglais", "Allemand", "Espagnol", "Italien", "Français", "Néerlandais", "Espéranto", "Portugais",
+     "Afrikaans", "Suédois"},
+    {"Engels", "Duits", "Spaans", "Italiaans", "Frans", "Nederlands", "Esperanto", "Portugees", "Afrikaans",
+     "Zweeds"},
+    {"Angla", "Germana", "Hispana", "Itala", "Franca", "Nederlanda", "Esperanto", "Portugala", "Afrikansa",
+     "Sveda"},
+    {"Inglês", "Alemão", "Espanhol", "Italiano", "Francês", "Neerlandês", "Esperanto", "Português",
+     "Africânder", "Sueco"},
+    {"Engels", "Duits", "Spaans", "Italiaans", "Frans", "Nederlands", "Esperanto", "Portugees", "Afrikaans",
+     "Sweeds"},
+    {"Engelska", "Tyska", "Spanska", "Italienska", "Franska", "Nederländska", "Esperanto", "Portugisiska",
+     "Afrikaans", "Svenska"},
+}};
+
+constexpr bool RowsFollowTheKeys() {
+  if (std::size(kTexts) != static_cast<size_t>(kViewerTextCount)) return false;
+  for (int i = 0; i < kViewerTextCount; ++i) {
+    if (static_cast<int>(kTexts[i].key) != i) return false;
+  }
+  return true;
+}
+// The lookup indexes the table by key; a missing, doubled or misplaced row stops the build.
+static_assert(RowsFollowTheKeys());
+
+int KnownLanguageOrEnglish(int language) {
+  return language >= 0 && language < kViewerLanguageCount ? language : 0;
+}
+
+}  // namespace
+
+std::string ViewerTextIn(ViewerText key, int language) {
+  int row = static_cast<int>(key);
+  if (row < 0 || row >= kViewerTextCount) return {};
+  return std::string(kTexts[row].texts[KnownLanguageOrEnglish(language)]);
+}
+
+std::vector<std::string> ViewerLanguageNames(int language) {
+  const Translations& names = kLanguageNames[KnownLanguageOrEnglish(language)];
+  return {names.begin(), names.end()};
+}
+
+int ViewerLanguageOf(std::string_view sprache_auswahl) {
+  std::string digits = Trim(sprache_auswahl);
+  if (!IsDecimalDigits(digits) || digits.size() > 2) return 0;
+  int value = std::stoi(digits);
+  return value < kViewerLanguageCount ? value : 0;
+}
+
+}  // namespace tavrin
