@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
@@ -172,12 +173,16 @@ void ViewerWindow::BuildNavigationBar() {
   navigation_ = addToolBar(QStringLiteral("navigation"));
   navigation_->setMovable(false);
   navigation_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  back_->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
-  forward_->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
-  home_->setIcon(QIcon::fromTheme(QStringLiteral("go-home")));
-  print_->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
-  find_->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-  close_->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
+  // The desktop's icon theme where there is one, the style's own icons otherwise.
+  auto icon = [this](const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(name), style()->standardIcon(fallback));
+  };
+  back_->setIcon(icon("go-previous", QStyle::SP_ArrowBack));
+  forward_->setIcon(icon("go-next", QStyle::SP_ArrowForward));
+  home_->setIcon(icon("go-home", QStyle::SP_DirHomeIcon));
+  print_->setIcon(icon("document-print", QStyle::SP_FileIcon));
+  find_->setIcon(icon("edit-find", QStyle::SP_FileDialogContentsView));
+  close_->setIcon(icon("window-close", QStyle::SP_DialogCloseButton));
   navigation_->addActions({back_, forward_, home_});
   if (Allowed(document_.Settings().EinschraenkungenDrucken)) navigation_->addAction(print_);
   if (Allowed(document_.Settings().EinschraenkungenSuchen)) navigation_->addAction(find_);
@@ -197,7 +202,7 @@ void ViewerWindow::BuildNavigationBar() {
     }
   }
   navigation_->setVisible(Shown(document_.Settings().LeistenNav));
-  if (!navigation_->isVisible() && !document_.IsOne(document_.Settings().FensterBeenden)) {
+  if (!Shown(document_.Settings().LeistenNav) && !document_.IsOne(document_.Settings().FensterBeenden)) {
     // The extra close button needs a place even without the navigation bar.
     QToolBar* bar = addToolBar(QStringLiteral("close"));
     bar->setMovable(false);
