@@ -26,6 +26,8 @@ TEST(EntryUrlsTest, ResolvedReferencesNameEntriesOrFilesBesideTheOutput) {
   };
   const Case cases[] = {
       {"/_/_/_/_/_/_/_/_/INDEX.HTM", "7", Kind::kEntry, 7, 0, ""},
+      {"/_/_/_/_/_/_/_/_/INDEX.HTM", "7=", Kind::kEntry, 7, 0, ""},
+      {"/_/_/_/_/_/_/_/_/INDEX.HTM", "7=&highlight=x", Kind::kEntry, 7, 0, ""},
       {"/_/_/_/_/_/_/_/_/SUB/page.htm", "", Kind::kOutsideFile, 0, 0, "SUB/page.htm"},
       {"/_/_/_/_/_/_/_/x.htm", "", Kind::kOutsideFile, 0, 1, "x.htm"},
       {"/_/_/x.htm", "", Kind::kOutsideFile, 0, 6, "x.htm"},

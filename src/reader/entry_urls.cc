@@ -62,8 +62,12 @@ std::string EntryUrl(size_t entry, std::string_view name, std::string_view ancho
 }
 
 size_t EntryOfQuery(std::string_view query) {
-  if (!IsDecimalDigits(query) || query.size() > 9) return 0;
-  return static_cast<size_t>(std::stoul(std::string(query)));
+  // Scripts that rewrite the address through URLSearchParams turn "?3" into "?3=" and
+  // may add parameters of their own: the entry is the first parameter's name.
+  std::string_view first = query.substr(0, query.find('&'));
+  if (!first.empty() && first.back() == '=') first.remove_suffix(1);
+  if (!IsDecimalDigits(first) || first.size() > 9) return 0;
+  return static_cast<size_t>(std::stoul(std::string(first)));
 }
 
 UrlTarget TargetOfUrl(std::string_view path, std::string_view query) {

@@ -35,7 +35,8 @@ struct UrlTarget {
 // `path` and `query` as the URL carries them (percent-escapes still in place).
 UrlTarget TargetOfUrl(std::string_view path, std::string_view query);
 
-// The entry number of a "?N" query, if the query is exactly digits.
+// The entry number of a "?N" query (also "?N=" and "?N=&more", as scripts rewrite it);
+// 0 when the query names no entry.
 size_t EntryOfQuery(std::string_view query);
 
 }  // namespace tavrin
