@@ -96,6 +96,36 @@ TEST_F(ViewerTest, ForeignTruncatedAndMissingFilesAreRefused) {
   EXPECT_EQ(Screenshot("good.tvx", "--open ?99").status, 1);
 }
 
+// Pages may not reach the network or the disk: a local web server sees no request, and a
+// script's attempts to read a file fail.
+TEST_F(ViewerTest, PagesReachNeitherTheNetworkNorTheDisk) {
+  TvxRun server = Shell("cd " + ShellQuoted(dir.path()) +
+                        " && (python3 -m http.server 0 --bind 127.0.0.1 > server.log 2>&1 & echo $!) && sleep 1");
+  ASSERT_EQ(server.status, 0);
+  std::string pid = server.out.substr(0, server.out.find('\n'));
+  std::string log = TempDir::Read(dir / "server.log");
+  size_t port_at = log.find("port ");
+  ASSERT_NE(port_at, std::string::npos) << log;
+  std::string port = log.substr(port_at + 5, log.find(' ', port_at + 5) - port_at - 5);
+  std::string origin = "http://127.0.0.1:" + port;
+  dir.Write("site/index.htm",
+            "<html><head><title>start</title><script>"
+            "fetch('" + origin + "/fetch').then(() => { document.title = 'NETWORK'; }, () => {});"
+            "fetch('file:///etc/hostname').then(r => r.text()).then(t => { document.title = 'FILE ' + t; }, () => {});"
+            "</script><link rel=stylesheet href='" + origin + "/style.css'></head><body>"
+            "<img src='" + origin + "/picture.gif'><iframe src='file:///etc/hostname'></iframe>"
+            "<iframe src='" + origin + "/frame.htm'></iframe></body></html>");
+  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output", "web.tvx",
+                             "--type", "1"}).status, 0);
+  ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+  TvxRun shown = Screenshot("web.tvx");
+  Shell("kill " + pid);
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("\tstart"), std::string::npos) << shown.out;
+  std::string requests = TempDir::Read(dir / "server.log");
+  EXPECT_EQ(requests.find("GET"), std::string::npos) << requests;
+}
+
 #else
 TEST(ViewerTest, NeedsQt) { GTEST_SKIP() << "TvxView.exe is built only when Qt 6 WebEngine is installed"; }
 #endif
