@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -60,6 +61,8 @@ QWebEngineProfile* MakeProfile(ViewerDocument& document, QObject* parent) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QElapsedTimer started;
+  started.start();
   std::vector<std::string> args(argv + 1, argv + argc);
   ViewerCommandLine line = ParseViewerCommandLine(args);
   if (line.show_usage) {
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
   options.search = QString::fromStdString(line.search);
   options.anchor = QString::fromStdString(line.anchor);
   options.quiet = quiet;
+  options.started = started;
   options.first_entry = line.open_entry;
   if (const char* password = std::getenv("TAVRIN_PASSWORD")) options.password = QString::fromUtf8(password);
   if (line.help_topic > 0) {

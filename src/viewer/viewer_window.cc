@@ -441,6 +441,7 @@ void ViewerWindow::Start() {
 
 void ViewerWindow::OnLoadFinished(bool ok) {
   if (options_.screenshot.isEmpty() || screenshot_taken_) return;
+  if (loaded_after_ms_ < 0) loaded_after_ms_ = options_.started.elapsed();
   if (!ok) {
     Tell(Text(ViewerText::PageNotFound), true);
     QApplication::exit(1);
@@ -454,8 +455,8 @@ void ViewerWindow::SaveScreenshot() {
   if (screenshot_taken_) return;
   screenshot_taken_ = true;
   // What was shown, for whoever asked for the picture: the page's address and title.
-  std::printf("%s\t%s\n", page_->url().toString(QUrl::FullyEncoded).toUtf8().constData(),
-              page_->title().toUtf8().constData());
+  std::printf("%s\t%s\t%lld\n", page_->url().toString(QUrl::FullyEncoded).toUtf8().constData(),
+              page_->title().toUtf8().constData(), static_cast<long long>(loaded_after_ms_));
   std::fflush(stdout);
   QPixmap picture = grab();
   if (!picture.save(options_.screenshot, "PNG")) {

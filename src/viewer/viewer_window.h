@@ -3,6 +3,7 @@
 // the language of the reader's own texts, and the screenshot mode used by tests.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -26,6 +27,7 @@ struct ViewerOptions {
   QString search;              // full-text search to run first
   QString password;            // answers the password questions instead of asking
   bool quiet = false;          // messages go to standard error instead of boxes
+  QElapsedTimer started;       // since the program started, for the screenshot's timing
 };
 
 class ViewerWindow : public QMainWindow {
@@ -79,6 +81,7 @@ class ViewerWindow : public QMainWindow {
   std::unique_ptr<QPrinter> printer_;
   bool closing_confirmed_ = false;
   bool screenshot_taken_ = false;
+  qint64 loaded_after_ms_ = -1;
 
   QAction* back_ = nullptr;
   QAction* forward_ = nullptr;
