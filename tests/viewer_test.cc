@@ -126,6 +126,17 @@ TEST_F(ViewerTest, PagesReachNeitherTheNetworkNorTheDisk) {
   EXPECT_EQ(requests.find("GET"), std::string::npos) << requests;
 }
 
+TEST_F(ViewerTest, OpensTheHelpAtATopicAndAnchor) {
+  std::string folder = std::filesystem::path(TVX_BINARY).parent_path().string();
+  TvxRun english = Show(TVXVIEW_BINARY, "--screenshot shot.png " + ShellQuoted(folder + "/HELP.TVX") + " '!1|2|3|22#sprache'");
+  ASSERT_EQ(english.status, 0) << english.err;
+  EXPECT_NE(english.out.find("TOPIC22.HTM?"), std::string::npos) << english.out;
+  EXPECT_NE(english.out.find("#sprache\t"), std::string::npos) << english.out;
+  TvxRun german = Show(TVXVIEW_BINARY, "--screenshot shot.png " + ShellQuoted("\"" + folder + "/HILFE.TVX\" !1|2|3|4"));
+  ASSERT_EQ(german.status, 0) << german.err;
+  EXPECT_NE(german.out.find("TOPIC4.HTM?"), std::string::npos) << german.out;
+}
+
 #else
 TEST(ViewerTest, NeedsQt) { GTEST_SKIP() << "TvxView.exe is built only when Qt 6 WebEngine is installed"; }
 #endif
