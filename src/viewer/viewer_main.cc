@@ -16,6 +16,7 @@
 #include "reader/viewer_command_line.h"
 #include "reader/viewer_texts.h"
 #include "viewer/entry_scheme_handler.h"
+#include "viewer/password_check.h"
 #include "viewer/request_guard.h"
 #include "viewer/viewer_document.h"
 #include "viewer/viewer_window.h"
@@ -107,9 +108,15 @@ int main(int argc, char** argv) {
     return Fail(QString::fromUtf8(ViewerTextIn(ViewerText::PageNotFound, document.Language()).c_str()), quiet);
   }
 
+  // The start password comes before anything of the document is shown or loaded.
+  if (document.IsOne(document.Settings().PasswortStartAktiv) &&
+      !AskPassword(nullptr, StoredPassword(document.Settings().PasswortStart),
+                   QString::fromUtf8(ViewerTextIn(ViewerText::PasswordPrompt, document.Language()).c_str()),
+                   document.Language(), options.password, quiet)) {
+    return 1;
+  }
   QWebEngineProfile* profile = MakeProfile(document, &application);
   ViewerWindow window(document, profile, options);
-  if (!window.CheckStartPassword()) return 1;
   window.Start();
   int status = QApplication::exec();
   return status;

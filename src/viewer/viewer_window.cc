@@ -31,6 +31,7 @@
 #include "i18n/version.h"
 #include "platform/text.h"
 #include "reader/entry_urls.h"
+#include "viewer/password_check.h"
 
 namespace tavrin {
 
@@ -79,15 +80,7 @@ ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile,
 
 QString ViewerWindow::Text(ViewerText key) const { return FromUtf8(ViewerTextIn(key, language_)); }
 
-void ViewerWindow::Tell(const QString& text, bool is_error) {
-  if (options_.quiet) {
-    std::fprintf(stderr, "TvxView.exe: %s\n", text.toUtf8().constData());
-  } else if (is_error) {
-    QMessageBox::critical(this, QStringLiteral("Tavrin"), text);
-  } else {
-    QMessageBox::information(this, QStringLiteral("Tavrin"), text);
-  }
-}
+void ViewerWindow::Tell(const QString& text, bool is_error) { TellUser(this, text, is_error, options_.quiet); }
 
 void ViewerWindow::BuildActions() {
   back_ = page_->action(QWebEnginePage::Back);
@@ -366,39 +359,11 @@ void ViewerWindow::OpenExtraFile(size_t entry) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
 }
 
-bool ViewerWindow::AskPassword(const QString& expected, const QString& prompt) {
-  for (int tries_left = 3; tries_left > 0; --tries_left) {
-    QString answer = options_.password;
-    bool given = !answer.isNull();
-    if (!given) {
-      bool ok = false;
-      answer = QInputDialog::getText(this, Text(ViewerText::PasswordTitle), prompt, QLineEdit::Password, QString(), &ok);
-      if (!ok) return false;
-    }
-    if (answer == expected) return true;
-    if (given || tries_left == 1) break;
-    Tell(Text(ViewerText::PasswordWrong).replace(QStringLiteral("%s"), QString::number(tries_left - 1)));
-  }
-  Tell(Text(ViewerText::PasswordGiveUp), true);
-  return false;
-}
-
-bool ViewerWindow::CheckStartPassword() {
-  const TAusgabeOptionen& settings = document_.Settings();
-  if (!document_.IsOne(settings.PasswortStartAktiv)) return true;
-  // The field is stored padded on the left; the password is what follows the padding.
-  std::string password = settings.PasswortStart.str();
-  password.erase(0, password.find_first_not_of(' ') == std::string::npos ? password.size() : password.find_first_not_of(' '));
-  return AskPassword(FromUtf8(password), Text(ViewerText::PasswordPrompt));
-}
-
 void ViewerWindow::closeEvent(QCloseEvent* event) {
   const TAusgabeOptionen& settings = document_.Settings();
   if (!closing_confirmed_ && document_.IsOne(settings.PasswortEndeAktiv) && options_.screenshot.isEmpty()) {
-    std::string password = settings.PasswortEnde.str();
-    size_t first = password.find_first_not_of(' ');
-    password.erase(0, first == std::string::npos ? password.size() : first);
-    if (!AskPassword(FromUtf8(password), Text(ViewerText::EndPasswordPrompt))) {
+    if (!AskPassword(this, StoredPassword(settings.PasswortEnde), Text(ViewerText::EndPasswordPrompt), language_,
+                     options_.password, options_.quiet)) {
       event->ignore();
       return;
     }

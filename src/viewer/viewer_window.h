@@ -35,9 +35,6 @@ class ViewerWindow : public QMainWindow {
  public:
   ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile, ViewerOptions options);
 
-  // Asks for the start password when the document has one: three tries. False when it
-  // was not given right.
-  bool CheckStartPassword();
   // Shows the document: the first entry (or the expiry page) in the window the settings
   // describe.
   void Start();
@@ -65,7 +62,6 @@ class ViewerWindow : public QMainWindow {
   void OpenExtraFile(size_t entry);
   void OnLoadFinished(bool ok);
   void SaveScreenshot();
-  bool AskPassword(const QString& expected, const QString& prompt);
   bool Allowed(const FixedText& restriction) const { return !document_.IsOne(restriction); }
   bool Shown(const FixedText& bar) const { return !document_.IsOne(bar); }
 
