@@ -22,6 +22,33 @@ using test::TvxRun;
 
 const std::string kSample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
 
+// One virtual display for all the reader's runs, started on first use and stopped when
+// the tests end. (Starting one per run races with the clean-up of the one before.)
+class VirtualDisplay {
+ public:
+  static const std::string& Name() {
+    static VirtualDisplay display;
+    return display.name_;
+  }
+  ~VirtualDisplay() {
+    if (!pid_.empty()) Shell("kill " + pid_);
+  }
+
+ private:
+  VirtualDisplay() {
+    TvxRun started = Shell("cd " + ShellQuoted(folder_.path()) +
+                           " && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 & "
+                           "echo $!) && for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done");
+    pid_ = started.out.substr(0, started.out.find('\n'));
+    std::string number = TempDir::Read(folder_ / "display.txt");
+    name_ = ":" + number.substr(0, number.find('\n'));
+  }
+
+  TempDir folder_;
+  std::string pid_;
+  std::string name_;
+};
+
 class ViewerTest : public ::testing::Test {
  protected:
   // Builds the sample with these extra settings into `output`.
@@ -38,9 +65,9 @@ class ViewerTest : public ::testing::Test {
 
   // Runs a program under a virtual display with the settings WebEngine needs here.
   TvxRun Show(const std::string& program, const std::string& arguments, const std::string& environment = "") {
-    return Shell("cd " + ShellQuoted(dir.path()) + " && " + environment +
-                 " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s '-screen 0 1280x1024x24' " +
-                 ShellQuoted(program) + " " + arguments);
+    return Shell("cd " + ShellQuoted(dir.path()) + " && " + environment + " DISPLAY=" + VirtualDisplay::Name() +
+                 " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 " + ShellQuoted(program) + " " +
+                 arguments);
   }
 
   TvxRun Screenshot(const std::string& file, const std::string& more = "", const std::string& environment = "") {
