@@ -153,6 +153,24 @@ TEST_F(ViewerTest, PagesReachNeitherTheNetworkNorTheDisk) {
   EXPECT_EQ(requests.find("GET"), std::string::npos) << requests;
 }
 
+// Files the build left outside are read from beside the output (also one folder up),
+// whatever the current folder of the reader.
+TEST_F(ViewerTest, ReferencesLeftOutsideOpenTheFilesBesideTheOutput) {
+  dir.Write("site/sub/note.txt", "beside");
+  dir.Write("up.txt", "above");
+  dir.Write("site/index.htm",
+            "<html><head><title>none</title><script>window.onload = () => { document.title ="
+            " document.getElementById('a').contentDocument.body.innerText.trim() + '+' +"
+            " document.getElementById('b').contentDocument.body.innerText.trim(); };</script></head>"
+            "<body><iframe id=a src='sub/note.txt'></iframe><iframe id=b src='../up.txt'></iframe></body></html>");
+  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output",
+                             dir / "site/out.tvx", "--type", "1"}).status, 0);
+  ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+  TvxRun shown = Screenshot("site/out.tvx");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("\tbeside+above\t"), std::string::npos) << shown.out;
+}
+
 TEST_F(ViewerTest, OpensTheHelpAtATopicAndAnchor) {
   std::string folder = std::filesystem::path(TVX_BINARY).parent_path().string();
   TvxRun english = Show(TVXVIEW_BINARY, "--screenshot shot.png " + ShellQuoted(folder + "/HELP.TVX") + " '!1|2|3|22#sprache'");

@@ -1,6 +1,7 @@
 #include "viewer/viewer_document.h"
 
 #include <ctime>
+#include <filesystem>
 
 #include "platform/file_lookup.h"
 #include "platform/paths.h"
@@ -9,8 +10,10 @@
 namespace tavrin {
 
 bool ViewerDocument::Open(const std::string& path, std::string& error) {
-  path_ = path;
-  folder_ = FolderOf(path);
+  std::error_code ignored;
+  path_ = std::filesystem::absolute(path, ignored).string();
+  if (path_.empty()) path_ = path;
+  folder_ = FolderOf(path_);
   if (!reader_.Open(path)) {
     error = reader_.errorString();
     return false;
