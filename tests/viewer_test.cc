@@ -171,6 +171,19 @@ TEST_F(ViewerTest, ReferencesLeftOutsideOpenTheFilesBesideTheOutput) {
   EXPECT_NE(shown.out.find("\tbeside+above\t"), std::string::npos) << shown.out;
 }
 
+TEST_F(ViewerTest, FullTextSearchFindsPagesAcrossTheDocument) {
+  BuildSample("search.tvx", "1", {"VolltextsucheAktivieren=0"});
+  TvxRun found = Screenshot("search.tvx", "--search 'farmer tractor'");
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_NE(found.out.find("search\t1\t5\n"), std::string::npos) << found.out;  // only the Ridgeway page (entry 5)
+  TvxRun none = Screenshot("search.tvx", "--search 'zeppelin'");
+  EXPECT_NE(none.out.find("search\t0\t0\n"), std::string::npos) << none.out;
+  BuildSample("nosearch.tvx", "1");  // search not offered: nothing is searched
+  TvxRun off = Screenshot("nosearch.tvx", "--search 'farmer'");
+  ASSERT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(off.out.find("search\t"), std::string::npos) << off.out;
+}
+
 TEST_F(ViewerTest, OpensTheHelpAtATopicAndAnchor) {
   std::string folder = std::filesystem::path(TVX_BINARY).parent_path().string();
   TvxRun english = Show(TVXVIEW_BINARY, "--screenshot shot.png " + ShellQuoted(folder + "/HELP.TVX") + " '!1|2|3|22#sprache'");

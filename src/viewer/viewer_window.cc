@@ -1,6 +1,9 @@
 #include "viewer/viewer_window.h"
 
 #include <QActionGroup>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -58,6 +61,7 @@ ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile,
   BuildMenus();
   BuildNavigationBar();
   BuildFindBar();
+  BuildSearchDock();
   ApplyRestrictions();
   ApplyWindowSettings();
   Retranslate();
@@ -118,6 +122,17 @@ void ViewerWindow::BuildActions() {
   zoom_reset_ = new QAction(this);
   zoom_reset_->setShortcut(Qt::CTRL | Qt::Key_0);
   connect(zoom_reset_, &QAction::triggered, this, [this] { view_->setZoomFactor(1.0); });
+  if (!document_.IsOne(document_.Settings().VolltextsucheAktivieren)) {
+    search_ = new QAction(this);
+    search_->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+    search_->setIcon(QIcon::fromTheme(QStringLiteral("system-search"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    connect(search_, &QAction::triggered, this, [this] {
+      search_dock_->show();
+      search_edit_->setFocus();
+      search_edit_->selectAll();
+    });
+    addAction(search_);
+  }
   exit_ = new QAction(this);
   exit_->setShortcut(QKeySequence::Quit);
   connect(exit_, &QAction::triggered, this, &QWidget::close);
@@ -140,6 +155,7 @@ void ViewerWindow::BuildMenus() {
   file_menu_->addAction(exit_);
   view_menu_ = menuBar()->addMenu(QString());
   if (Allowed(document_.Settings().EinschraenkungenSuchen)) view_menu_->addAction(find_);
+  if (search_) view_menu_->addAction(search_);
   if (Allowed(document_.Settings().EinschraenkungenSchriftgrad)) {
     view_menu_->addSeparator();
     view_menu_->addActions({zoom_in_, zoom_out_, zoom_reset_});
@@ -179,6 +195,7 @@ void ViewerWindow::BuildNavigationBar() {
   navigation_->addActions({back_, forward_, home_});
   if (Allowed(document_.Settings().EinschraenkungenDrucken)) navigation_->addAction(print_);
   if (Allowed(document_.Settings().EinschraenkungenSuchen)) navigation_->addAction(find_);
+  if (search_) navigation_->addAction(search_);
   if (!document_.IsOne(document_.Settings().FensterBeenden)) navigation_->addAction(close_);
 
   auto* spacer = new QWidget(navigation_);
@@ -213,6 +230,81 @@ void ViewerWindow::BuildFindBar() {
   connect(find_edit_, &QLineEdit::returnPressed, this, [this] { page_->findText(find_edit_->text()); });
   connect(find_edit_, &QLineEdit::textChanged, this, [this](const QString& text) { page_->findText(text); });
   find_bar_->hide();
+}
+
+void ViewerWindow::BuildSearchDock() {
+  if (!search_) return;
+  search_dock_ = new QDockWidget(this);
+  search_dock_->setFeatures(QDockWidget::DockWidgetClosable);
+  auto* panel = new QWidget(search_dock_);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(4, 4, 4, 4);
+  search_edit_ = new QLineEdit(panel);
+  search_edit_->setClearButtonEnabled(true);
+  search_results_ = new QListWidget(panel);
+  search_results_->setWordWrap(true);
+  search_results_->setAlternatingRowColors(true);
+  layout->addWidget(search_edit_);
+  layout->addWidget(search_results_);
+  search_dock_->setWidget(panel);
+  search_dock_->setMinimumWidth(260);
+  addDockWidget(Qt::LeftDockWidgetArea, search_dock_);
+  search_dock_->hide();
+  connect(search_edit_, &QLineEdit::returnPressed, this, [this] { RunSearch(search_edit_->text()); });
+  connect(search_results_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    if (size_t entry = item->data(Qt::UserRole).toULongLong()) OpenSearchHit(entry);
+  });
+  connect(search_results_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (size_t entry = item->data(Qt::UserRole).toULongLong()) OpenSearchHit(entry);
+  });
+  // The index is built in the background while the reader shows its first page.
+  search_index_ = std::make_unique<SearchIndex>(document_.path());
+}
+
+void ViewerWindow::RunSearch(const QString& query) {
+  search_dock_->show();
+  search_edit_->setText(query);
+  search_results_->clear();
+  search_results_->addItem(Text(ViewerText::SearchRunning));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::vector<SearchHit> hits = search_index_->Search(query.toStdString(), 200);
+  QApplication::restoreOverrideCursor();
+  search_results_->clear();
+  for (const SearchHit& hit : hits) {
+    auto* item = new QListWidgetItem(FromUtf8(hit.title) + QStringLiteral("\n") + FromUtf8(hit.snippet), search_results_);
+    item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(hit.entry));
+    item->setToolTip(FromUtf8(hit.snippet));
+  }
+  if (hits.empty()) search_results_->addItem(Text(ViewerText::SearchNoHits));
+  if (!options_.screenshot.isEmpty()) {
+    // For whoever asked for the picture: how many pages were found, and the best one.
+    std::printf("search\t%zu\t%zu\n", hits.size(), hits.empty() ? size_t{0} : hits.front().entry);
+    std::fflush(stdout);
+  }
+  statusBar()->showMessage(QStringLiteral("%1: %2").arg(Text(ViewerText::SearchResultsTitle)).arg(hits.size()));
+}
+
+void ViewerWindow::OpenSearchHit(size_t entry) {
+  QString url = FromUtf8(EntryUrl(entry, document_.EntryName(entry)));
+  QString frame = FromUtf8(Trim(document_.Settings().VolltextsucheErgebnisframe.str()));
+  if (frame.isEmpty()) {
+    page_->load(QUrl(url));
+    return;
+  }
+  // Into the named frame, wherever it lies in the frameset; the whole window when the
+  // page shown has no frame of that name.
+  QString script = QStringLiteral(
+                       "(function (name, url) {"
+                       "  function find(w) { for (let i = 0; i < w.frames.length; ++i) {"
+                       "    const f = w.frames[i]; if (f.name === name) return f; const inner = find(f); if (inner) return inner; }"
+                       "    return null; }"
+                       "  const target = find(window); if (!target) return false; target.location.href = url; return true;"
+                       "})(%1, %2)")
+                       .arg(QString::fromUtf8(QJsonDocument(QJsonArray{frame}).toJson(QJsonDocument::Compact)).mid(1).chopped(1),
+                            QString::fromUtf8(QJsonDocument(QJsonArray{url}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+  page_->runJavaScript(script, [this, url](const QVariant& found) {
+    if (!found.toBool()) page_->load(QUrl(url));
+  });
 }
 
 void ViewerWindow::ApplyRestrictions() {
@@ -292,6 +384,11 @@ void ViewerWindow::Retranslate() {
   go_menu_->setTitle(Text(ViewerText::MenuGo));
   help_menu_->setTitle(Text(ViewerText::MenuHelp));
   find_edit_->setPlaceholderText(Text(ViewerText::FindPlaceholder));
+  if (search_) {
+    search_->setText(Text(ViewerText::ActionSearch));
+    search_edit_->setPlaceholderText(Text(ViewerText::SearchPlaceholder));
+    search_dock_->setWindowTitle(Text(ViewerText::SearchResultsTitle));
+  }
   if (language_menu_) {
     language_menu_->setTitle(Text(ViewerText::MenuLanguage));
     std::vector<std::string> names = ViewerLanguageNames(language_);
@@ -391,6 +488,14 @@ void ViewerWindow::Start() {
   } else {
     ShowEntry(options_.first_entry ? options_.first_entry : document_.StartEntry(), options_.anchor);
   }
+  if (search_index_) search_index_->StartBuild();
+  if (!options_.search.isEmpty() && search_) {
+    search_pending_ = !options_.screenshot.isEmpty();
+    QTimer::singleShot(0, this, [this] {
+      RunSearch(options_.search);
+      search_pending_ = false;
+    });
+  }
   if (options_.screenshot.isEmpty()) {
     show();
   } else {
@@ -418,6 +523,10 @@ void ViewerWindow::OnLoadFinished(bool ok) {
 
 void ViewerWindow::SaveScreenshot() {
   if (screenshot_taken_) return;
+  if (search_pending_) {
+    QTimer::singleShot(200, this, &ViewerWindow::SaveScreenshot);
+    return;
+  }
   screenshot_taken_ = true;
   // What was shown, for whoever asked for the picture: the page's address and title.
   std::printf("%s\t%s\t%lld\n", page_->url().toString(QUrl::FullyEncoded).toUtf8().constData(),

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QDockWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPrinter>
@@ -14,6 +16,7 @@
 #include <QToolBar>
 #include <QWebEngineView>
 
+#include "reader/search_index.h"
 #include "reader/viewer_texts.h"
 #include "viewer/viewer_document.h"
 #include "viewer/viewer_page.h"
@@ -54,6 +57,9 @@ class ViewerWindow : public QMainWindow {
   void BuildMenus();
   void BuildNavigationBar();
   void BuildFindBar();
+  void BuildSearchDock();
+  void RunSearch(const QString& query);
+  void OpenSearchHit(size_t entry);
   void ApplyRestrictions();
   void Retranslate();
   void SetLanguage(int language);
@@ -74,6 +80,11 @@ class ViewerWindow : public QMainWindow {
   QToolBar* find_bar_ = nullptr;
   QLineEdit* find_edit_ = nullptr;
   QLabel* brand_mark_ = nullptr;
+  QDockWidget* search_dock_ = nullptr;
+  QLineEdit* search_edit_ = nullptr;
+  QListWidget* search_results_ = nullptr;
+  std::unique_ptr<SearchIndex> search_index_;
+  bool search_pending_ = false;  // --search: the screenshot waits for the results
   std::unique_ptr<QPrinter> printer_;
   bool closing_confirmed_ = false;
   bool screenshot_taken_ = false;
@@ -84,6 +95,7 @@ class ViewerWindow : public QMainWindow {
   QAction* home_ = nullptr;
   QAction* print_ = nullptr;
   QAction* find_ = nullptr;
+  QAction* search_ = nullptr;
   QAction* zoom_in_ = nullptr;
   QAction* zoom_out_ = nullptr;
   QAction* zoom_reset_ = nullptr;
