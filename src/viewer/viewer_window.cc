@@ -244,6 +244,7 @@ void ViewerWindow::BuildSearchDock() {
   search_results_ = new QListWidget(panel);
   search_results_->setWordWrap(true);
   search_results_->setAlternatingRowColors(true);
+  search_results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(search_edit_);
   layout->addWidget(search_results_);
   search_dock_->setWidget(panel);
@@ -271,9 +272,26 @@ void ViewerWindow::RunSearch(const QString& query) {
   QApplication::restoreOverrideCursor();
   search_results_->clear();
   for (const SearchHit& hit : hits) {
-    auto* item = new QListWidgetItem(FromUtf8(hit.title) + QStringLiteral("\n") + FromUtf8(hit.snippet), search_results_);
+    // The title in bold, then the words around the match, the match itself marked.
+    QString snippet = FromUtf8(hit.snippet.substr(0, hit.match_offset)).toHtmlEscaped();
+    if (hit.match_size > 0) {
+      snippet += QStringLiteral("<b>") + FromUtf8(hit.snippet.substr(hit.match_offset, hit.match_size)).toHtmlEscaped() +
+                 QStringLiteral("</b>") + FromUtf8(hit.snippet.substr(hit.match_offset + hit.match_size)).toHtmlEscaped();
+    } else {
+      snippet = FromUtf8(hit.snippet).toHtmlEscaped();
+    }
+    auto* label = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:#555'>%2</span>")
+                                 .arg(FromUtf8(hit.title).toHtmlEscaped(), snippet));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::RichText);
+    label->setContentsMargins(4, 3, 4, 3);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* item = new QListWidgetItem(search_results_);
     item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(hit.entry));
-    item->setToolTip(FromUtf8(hit.snippet));
+    item->setToolTip(FromUtf8(hit.title));
+    label->setFixedWidth(search_results_->viewport()->width() - 4);
+    item->setSizeHint(QSize(label->width(), label->heightForWidth(label->width())));
+    search_results_->setItemWidget(item, label);
   }
   if (hits.empty()) search_results_->addItem(Text(ViewerText::SearchNoHits));
   if (!options_.screenshot.isEmpty()) {
