@@ -272,8 +272,7 @@ using RankedPage = SearchIndex::RankedPage;
 
 // The pages that hold every word of every term, best first; the score of a page is the
 // sum of the words' weights. Phrases are not checked here.
-std::vector<RankedPage> RankPages(const WordIndex& words, size_t page_count,
-                                         const std::vector<QueryTerm>& terms) {
+std::vector<RankedPage> RankPages(const WordIndex& words, size_t page_count, const std::vector<QueryTerm>& terms) {
   std::vector<uint64_t> scores(page_count, 0), weights(page_count);
   std::vector<uint32_t> words_held(page_count, 0);
   uint32_t word_count = 0;
@@ -309,7 +308,8 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view query, size_t max_re
   const std::vector<RankedPage> ranked = RankPages(contents_->words, contents_->pages.size(), terms);
 
   // Without phrases every ranked page is a hit. With them, pages are checked a round
-  // at a time, in rank order, until enough hold the phrases.
+  // at a time, in rank order, until enough hold the phrases; a round is large enough
+  // to keep every reader busy.
   std::lock_guard lock(page_readers_mutex_);
   const size_t least_round = has_phrase ? 4 * page_readers_.size() : 1;
   std::vector<SearchHit> hits;
