@@ -1,6 +1,7 @@
 // Micro-benchmarks of the build's inner loops: the six attribute passes over a page,
 // the stylesheet rewrite, the scrambling of the entry directory and the packing of one
-// entry. Each reports the bytes it processed, so the output reads in MB/s.
+// entry. Each reports the bytes it processed, so the output reads in MB/s. And the
+// reader's full-text search: building the index of an output, and answering queries.
 //
 // The inputs are real documentation when it is on the machine (the Python 3.11 HTML
 // documentation, else the bundled sample site) and generated pages otherwise; each
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <stdlib.h>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,10 +26,14 @@
 #include "build/build_host.h"
 #include "build/build_state.h"
 #include "build/css_parser.h"
+#include "build/build_driver.h"
 #include "build/entry_archive.h"
+#include "build/file_kinds.h"
+#include "build/output_reader.h"
 #include "platform/text.h"
 #include "project/settings.h"
 #include "project/text_encoding.h"
+#include "reader/search_index.h"
 
 namespace tavrin {
 namespace {
@@ -277,6 +283,123 @@ BENCHMARK(BM_PackBytesPage)->Unit(benchmark::kMillisecond);
 
 void BM_PackBytesIncompressible(benchmark::State& bench) { PackEntry(bench, RandomBytes(), "random bytes"); }
 BENCHMARK(BM_PackBytesIncompressible)->Unit(benchmark::kMillisecond);
+
+// An output to search: the Python documentation packed as `tvx build --web-links` packs
+// it with JavaScript and SVG files admitted, else the sample site. Built once, into a
+// temporary folder removed at exit.
+struct SearchOutput {
+  std::string path;
+  std::string origin;
+  size_t pages = 0;
+  uint64_t page_bytes = 0;  // the pages' contents, summed
+
+  SearchOutput() {
+    char folder_template[] = "/tmp/tavrin-kernels-XXXXXX";
+    if (!mkdtemp(folder_template)) return;
+    folder_ = folder_template;
+    const bool python = fs::exists(kPythonDocs / "index.html");
+    origin = python ? "Python 3.11 docs" : "sample site";
+    ProjectSettings settings;
+    ResetProject(settings, ResetContext{{2026, 1, 1}, 0, "/nonexistent/", nullptr});
+    settings.Projekt.LeistenBrandmarke = "";
+    settings.Projekt.Ausgabedateityp = "1";
+    settings.Projekt.BatchMode = true;
+    settings.Projekt.Startdatei = (python ? kPythonDocs / "index.html" : kSampleSite / "index.htm").string();
+    settings.Projekt.Ausgabedatei = (folder_ / "search.tvx").string();
+    settings.Projekt.Dateitypen = python ? "1JS/1SVG" : "1WAV/1MID/1TXT";
+    SilentHost host;
+    BuildState state(settings, host);
+    state.WebLinks = python;
+    if (!RunBuild(state)) return;
+    path = settings.Projekt.Ausgabedatei;
+    OutputReader reader;
+    if (!reader.Open(path)) return;
+    for (const OutputEntry& entry : reader.Entries()) {
+      if (entry.number < 3 || !IsHtmlFile(entry.name)) continue;
+      if (std::optional<EntryArchiveInfo> info = reader.ReadEntryInfo(entry.number)) {
+        ++pages;
+        page_bytes += info->content_size;
+      }
+    }
+  }
+  ~SearchOutput() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+ private:
+  fs::path folder_;
+};
+
+const SearchOutput& OutputToSearch() {
+  static const SearchOutput output;
+  return output;
+}
+
+// Building the whole index, on as many threads as the argument says (0: the default).
+void BM_SearchIndexBuild(benchmark::State& bench) {
+  const SearchOutput& output = OutputToSearch();
+  if (output.path.empty()) {
+    bench.SkipWithError("the output to search could not be built");
+    return;
+  }
+  const unsigned threads = bench.range(0) ? static_cast<unsigned>(bench.range(0)) : SearchIndex::DefaultIndexThreads();
+  SearchIndexStats stats;
+  for (auto _ : bench) {
+    SearchIndex index(output.path, threads);
+    if (!index.Build()) {
+      bench.SkipWithError(index.errorString().c_str());
+      return;
+    }
+    stats = index.Stats();
+  }
+  // Page bytes per second, and the size of what the index keeps.
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations() * output.page_bytes));
+  bench.counters["index_KiB"] = static_cast<double>(stats.bytes) / 1024;
+  bench.counters["words"] = static_cast<double>(stats.words);
+  bench.counters["postings"] = static_cast<double>(stats.postings);
+  bench.SetLabel(output.origin + ", " + std::to_string(output.pages) + " pages, " + std::to_string(threads) +
+                 " threads");
+}
+BENCHMARK(BM_SearchIndexBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const std::vector<std::string> kQueries = {"socket", "pack", "a", "asyncio event loop", "\"regular expression\"",
+                                           "zzzq"};
+
+// What the reader does on the first search: build the index, then answer with 20 hits.
+void BM_SearchFirstQuery(benchmark::State& bench) {
+  const SearchOutput& output = OutputToSearch();
+  if (output.path.empty()) {
+    bench.SkipWithError("the output to search could not be built");
+    return;
+  }
+  for (auto _ : bench) {
+    SearchIndex index(output.path);
+    std::vector<SearchHit> hits = index.Search(kQueries[0], 20);
+    benchmark::DoNotOptimize(hits.data());
+  }
+  bench.SetLabel(output.origin + ", \"" + kQueries[0] + "\"");
+}
+BENCHMARK(BM_SearchFirstQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Later searches: 20 hits with their snippets, the index built once.
+void BM_SearchQuery(benchmark::State& bench) {
+  const SearchOutput& output = OutputToSearch();
+  static SearchIndex index(output.path);
+  if (output.path.empty() || !index.Build()) {
+    bench.SkipWithError("the output to search could not be indexed");
+    return;
+  }
+  const std::string& query = kQueries[static_cast<size_t>(bench.range(0))];
+  size_t hits = 0;
+  for (auto _ : bench) {
+    std::vector<SearchHit> found = index.Search(query, 20);
+    hits = found.size();
+    benchmark::DoNotOptimize(found.data());
+  }
+  bench.SetLabel(output.origin + ", " + query + ": " + std::to_string(hits) + " hits");
+}
+BENCHMARK(BM_SearchQuery)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavrin

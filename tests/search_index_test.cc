@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -311,6 +312,27 @@ TEST_F(SearchIndexTest, CancelledBackgroundBuildStopsAndCanStartAgain) {
   EXPECT_EQ(index.state(), SearchIndex::State::kReady);
   index.CancelBuild();  // nothing to cancel any more
   EXPECT_EQ(index.state(), SearchIndex::State::kReady);
+}
+
+TEST_F(SearchIndexTest, SearchesFromSeveralThreadsShareOneBuild) {
+  std::vector<SitePage> pages = {{"index.htm", "<p>shared</p>"}};
+  for (int i = 0; i < 8; ++i) pages.emplace_back("p" + std::to_string(i) + ".htm", "<p>shared words " + std::to_string(i) + "</p>");
+  SearchIndex index(Pack(pages), 2);
+  std::atomic<size_t> builds_seen = 0;
+  index.SetProgressCallback([&](size_t done, size_t total) {
+    if (done == total) ++builds_seen;
+  });
+  std::vector<std::vector<SearchHit>> answers(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < answers.size(); ++t) {
+    threads.emplace_back([&, t] { answers[t] = index.Search(t % 2 ? "shared" : "\"shared words\"", 20); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(builds_seen, 1u);
+  for (size_t t = 0; t < answers.size(); ++t) {
+    EXPECT_EQ(answers[t].size(), t % 2 ? 9u : 8u);
+    EXPECT_EQ(Names(answers[t]), Names(answers[t % 2])) << t;
+  }
 }
 
 TEST_F(SearchIndexTest, DamagedPageIsLeftOutAndReported) {

@@ -44,7 +44,8 @@ class SearchIndex::Builder {
   bool Run();
 
   std::unique_ptr<Contents> contents;
-  std::unique_ptr<OutputReader> reader;  // the first worker's, open, for reading pages later
+  // One per worker, open, for reading pages again when searching.
+  std::vector<std::unique_ptr<OutputReader>> readers;
   std::string error;
   std::vector<std::string> problems;
 
@@ -71,21 +72,22 @@ class SearchIndex::Builder {
 };
 
 bool SearchIndex::Builder::Run() {
-  reader = std::make_unique<OutputReader>();
-  if (!reader->Open(path_)) {
-    error = "The output " + path_ + " cannot be searched: " + reader->errorString();
+  readers.push_back(std::make_unique<OutputReader>());
+  OutputReader& first = *readers[0];
+  if (!first.Open(path_)) {
+    error = "The output " + path_ + " cannot be searched: " + first.errorString();
     return false;
   }
-  for (const OutputEntry& entry : reader->Entries()) {
+  for (const OutputEntry& entry : first.Entries()) {
     if (entry.number >= 3 && IsHtmlFile(entry.name)) pages_.push_back(Page{entry.number, {}});
   }
 
   const size_t workers = std::clamp<size_t>(pages_.size(), 1, threads_);
   std::vector<Partial> parts(workers);
-  std::vector<std::unique_ptr<OutputReader>> readers(workers);
+  readers.resize(workers);
   std::vector<std::thread> threads;
   for (size_t w = 1; w < workers; ++w) {
-    threads.emplace_back([this, &parts, &readers, w] {
+    threads.emplace_back([this, &parts, w] {
       readers[w] = std::make_unique<OutputReader>();
       if (readers[w]->Open(path_)) {
         Work(*readers[w], parts[w]);
@@ -94,7 +96,7 @@ bool SearchIndex::Builder::Run() {
       }
     });
   }
-  Work(*reader, parts[0]);
+  Work(first, parts[0]);
   for (std::thread& thread : threads) thread.join();
 
   if (cancel_) return false;
@@ -148,7 +150,7 @@ void SearchIndex::Builder::Finish(std::vector<Partial>& parts) {
   for (Page& page : pages_) {
     if (!page.title.empty()) continue;
     // Without a title or a heading the entry name stands for the page.
-    const std::string& name = reader->Entries()[page.entry - 1].name;
+    const std::string& name = readers[0]->Entries()[page.entry - 1].name;
     page.title = IsValidUtf8(name) ? name : Latin1ToUtf8(name);
   }
   contents->pages = std::move(pages_);
@@ -223,8 +225,8 @@ void SearchIndex::RunBuild() {
     contents_ = std::move(builder.contents);
     problems_ = std::move(builder.problems);
     {
-      std::lock_guard reader_lock(page_reader_mutex_);
-      page_reader_ = std::move(builder.reader);
+      std::lock_guard readers_lock(page_readers_mutex_);
+      page_readers_ = std::move(builder.readers);
     }
     state_ = State::kReady;
   } else if (cancel_) {
@@ -258,24 +260,27 @@ SearchIndexStats SearchIndex::Stats() const {
                           contents_->Bytes()};
 }
 
-std::vector<SearchHit> SearchIndex::Search(std::string_view query, size_t max_results) {
-  const std::vector<QueryTerm> terms = ParseQuery(query);
-  if (terms.empty() || max_results == 0 || !Build()) return {};
-  const Contents& c = *contents_;
+// A page that holds every word of a query, with its score.
+struct SearchIndex::RankedPage {
+  uint32_t page;
+  uint64_t score;
+};
 
-  // A page is a candidate when it holds every word of every term; its score is the
-  // sum of their weights.
-  const size_t page_count = c.pages.size();
+namespace {
+
+using RankedPage = SearchIndex::RankedPage;
+
+// The pages that hold every word of every term, best first; the score of a page is the
+// sum of the words' weights. Phrases are not checked here.
+std::vector<RankedPage> RankPages(const WordIndex& words, size_t page_count, const std::vector<QueryTerm>& terms) {
   std::vector<uint64_t> scores(page_count, 0), weights(page_count);
   std::vector<uint32_t> words_held(page_count, 0);
   uint32_t word_count = 0;
-  bool has_phrase = false;
   for (const QueryTerm& term : terms) {
-    has_phrase = has_phrase || term.words.size() > 1;
     for (const std::string& word : term.words) {
       ++word_count;
       std::fill(weights.begin(), weights.end(), 0);
-      c.words.AddWeights(word, weights);
+      words.AddWeights(word, weights);
       for (size_t page = 0; page < page_count; ++page) {
         if (weights[page] == 0) continue;
         ++words_held[page];
@@ -283,27 +288,60 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view query, size_t max_re
       }
     }
   }
-  std::vector<uint32_t> candidates;
+  std::vector<RankedPage> ranked;
   for (size_t page = 0; page < page_count; ++page) {
-    if (words_held[page] == word_count) candidates.push_back(static_cast<uint32_t>(page));
+    if (words_held[page] == word_count) ranked.push_back(RankedPage{static_cast<uint32_t>(page), scores[page]});
   }
-  // Pages are in entry order, so the page index breaks ties as the entry number would.
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](uint32_t a, uint32_t b) { return scores[a] > scores[b]; });
+  // Pages are in entry order, so a stable sort leaves ties in entry order.
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const RankedPage& a, const RankedPage& b) { return a.score > b.score; });
+  return ranked;
+}
 
+}  // namespace
+
+std::vector<SearchHit> SearchIndex::Search(std::string_view query, size_t max_results) {
+  const std::vector<QueryTerm> terms = ParseQuery(query);
+  if (terms.empty() || max_results == 0 || !Build()) return {};
+  const bool has_phrase =
+      std::any_of(terms.begin(), terms.end(), [](const QueryTerm& term) { return term.words.size() > 1; });
+  const std::vector<RankedPage> ranked = RankPages(contents_->words, contents_->pages.size(), terms);
+
+  // Without phrases every ranked page is a hit. With them, pages are checked a round
+  // at a time, in rank order, until enough hold the phrases; a round is large enough
+  // to keep every reader busy.
+  std::lock_guard lock(page_readers_mutex_);
+  const size_t least_round = has_phrase ? 4 * page_readers_.size() : 1;
   std::vector<SearchHit> hits;
-  for (uint32_t page : candidates) {
-    if (hits.size() == max_results) break;
-    SearchHit hit;
-    if (MakeHit(page, scores[page], terms, has_phrase, &hit)) hits.push_back(std::move(hit));
+  for (size_t next = 0; next < ranked.size() && hits.size() < max_results;) {
+    const size_t round = std::min(ranked.size() - next, std::max(max_results - hits.size(), least_round));
+    for (std::optional<SearchHit>& hit : MakeHits(&ranked[next], round, terms, has_phrase)) {
+      if (hit && hits.size() < max_results) hits.push_back(std::move(*hit));
+    }
+    next += round;
   }
   return hits;
+}
+
+std::vector<std::optional<SearchHit>> SearchIndex::MakeHits(const RankedPage* pages, size_t count,
+                                                            const std::vector<QueryTerm>& terms, bool verify_phrases) {
+  std::vector<std::optional<SearchHit>> made(count);
+  std::atomic<size_t> next{0};
+  const auto work = [&](OutputReader& reader) {
+    for (size_t i; (i = next++) < count;) made[i] = MakeHit(reader, pages[i], terms, verify_phrases);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t h = 1; h < std::min(page_readers_.size(), count); ++h) helpers.emplace_back(work, std::ref(*page_readers_[h]));
+  work(*page_readers_[0]);
+  for (std::thread& helper : helpers) helper.join();
+  return made;
 }
 
 namespace {
 
 // How much of a page's text a snippet takes, and how much of a page is read before it
-// is first looked at; each further look reads four times as much.
+// is first looked at. The first look settles most hits; when it does not, the next one
+// is at the page's end, so that no page is looked at more than twice.
 constexpr size_t kSnippetBytes = 160;
 constexpr size_t kFirstLook = 32 * 1024;
 
@@ -332,43 +370,39 @@ bool LookAtPage(std::string_view html, bool whole, const std::vector<QueryTerm>&
 
 }  // namespace
 
-bool SearchIndex::MakeHit(uint32_t page, uint64_t score, const std::vector<QueryTerm>& terms, bool verify_phrases,
-                          SearchHit* hit) {
-  const Page& indexed = contents_->pages[page];
-  hit->entry = indexed.entry;
-  hit->title = indexed.title;
-  hit->score = score;
+std::optional<SearchHit> SearchIndex::MakeHit(OutputReader& reader, const RankedPage& ranked,
+                                              const std::vector<QueryTerm>& terms, bool verify_phrases) {
+  const Page& page = contents_->pages[ranked.page];
+  SearchHit hit;
+  hit.entry = page.entry;
+  hit.title = page.title;
+  hit.score = ranked.score;
 
   // The page is read from its start only as far as the snippet needs, which for most
   // hits is a small part of it.
   PageMatch match;
   std::string html;
-  size_t next_look = kFirstLook;
-  bool final = false;
-  std::string read_error;
-  {
-    std::lock_guard lock(page_reader_mutex_);
-    const bool read = page_reader_->StreamEntry(indexed.entry, [&](std::string_view piece) {
-      html.append(piece);
-      if (html.size() < next_look) return true;
-      next_look *= 4;
-      final = LookAtPage(html, false, terms, &match);
-      return !final;  // stops reading
-    });
-    if (!read && !final) read_error = page_reader_->errorString();
-  }
-  if (!read_error.empty()) {
+  bool looked = false, final = false;
+  const bool read = reader.StreamEntry(page.entry, [&](std::string_view piece) {
+    html.append(piece);
+    if (looked || html.size() < kFirstLook) return true;
+    looked = true;
+    final = LookAtPage(html, false, terms, &match);
+    return !final;  // stops reading
+  });
+  if (!read && !final) {
     std::lock_guard lock(mutex_);
-    problems_.push_back("No snippet for a hit: " + read_error);
-    return !verify_phrases;  // a phrase cannot be checked on a page that cannot be read
+    problems_.push_back("No snippet for a hit: " + reader.errorString());
+    // A phrase cannot be checked on a page that cannot be read.
+    return verify_phrases ? std::nullopt : std::optional<SearchHit>(std::move(hit));
   }
   if (!final) LookAtPage(html, true, terms, &match);
-  if (verify_phrases && !match.phrases_found) return false;
+  if (verify_phrases && !match.phrases_found) return std::nullopt;
   Snippet snippet = MakeSnippet(match.text.text, match.first, kSnippetBytes);
-  hit->snippet = std::move(snippet.text);
-  hit->match_offset = snippet.match_offset;
-  hit->match_size = snippet.match_size;
-  return true;
+  hit.snippet = std::move(snippet.text);
+  hit.match_offset = snippet.match_offset;
+  hit.match_size = snippet.match_size;
+  return hit;
 }
 
 }  // namespace tavrin

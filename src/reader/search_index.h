@@ -10,8 +10,9 @@
 // the index's own, one per worker thread, so building never disturbs the reader that
 // shows the pages, and it may run on a thread of its own while the window shows.
 //
-// Thread safety: every public function may be called from any thread; Search waits
-// for a build that is running.
+// Thread safety: every public function may be called from any thread (but not
+// CancelBuild from the progress callback, which RequestCancel is for); Search waits
+// for a build that is running. The index must outlive the calls.
 #pragma once
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -40,7 +42,8 @@ struct SearchHit {
   std::string snippet;      // UTF-8: a short piece of its text around the first match
   size_t match_offset = 0;  // where that match lies in `snippet`, in bytes, to be shown marked
   size_t match_size = 0;    // 0 when the words matched only in the title
-  uint64_t score = 0;       // the query words' occurrences; those in the title count kTitleWeight times
+  uint64_t score = 0;       // the occurrences of the query's words (a phrase's each on its own),
+                            // those in the title counting kTitleWeight times
 };
 
 // How big an index is.
@@ -59,7 +62,6 @@ class SearchIndex {
   // index is built. `threads`: how many pages are read and indexed at once (0 counts
   // as 1); by default one per core, at most four.
   explicit SearchIndex(std::string output_path, unsigned threads = DefaultIndexThreads());
-  // Cancels a build that is running and waits for it to stop.
   ~SearchIndex();
   SearchIndex(const SearchIndex&) = delete;
   SearchIndex& operator=(const SearchIndex&) = delete;
@@ -75,7 +77,7 @@ class SearchIndex {
   // when the index is built or being built.
   void StartBuild();
   // Stops a build that is running (on any thread) and waits for it. The index is then
-  // kCancelled, unless the build had finished.
+  // kCancelled, unless the build had finished. The destructor does the same.
   void CancelBuild();
   // Asks a running build to stop, and returns at once; the build stops after the page
   // it is reading. May be called from the progress callback.
@@ -94,7 +96,7 @@ class SearchIndex {
   // Pages that could not be read, one sentence each: while building (they are left
   // out of the index) or for a hit's snippet.
   std::vector<std::string> problems() const;
-  // REQUIRES: state() == kReady, else all zero.
+  // All zero unless state() is kReady.
   SearchIndexStats Stats() const;
 
   // The pages that hold every term of `query` (see search_query.h), best first: by
@@ -107,13 +109,20 @@ class SearchIndex {
   struct Page;
   struct Contents;
   class Builder;
+ public:
+  struct RankedPage;  // public only for the helpers in the source file
+
+ private:
 
   // Builds and, unless cancelled, installs the index; runs on one thread at a time.
   void RunBuild();
-  // The hit for page `page` with a snippet, read from the page; true when it holds
-  // every phrase of `terms` (always, when `verify_phrases` is false).
-  bool MakeHit(uint32_t page, uint64_t score, const std::vector<QueryTerm>& terms, bool verify_phrases,
-               SearchHit* hit);
+  // The hits of `count` ranked pages, each with its snippet, read on as many threads as
+  // there are page readers; nullopt for a page that does not hold every phrase of
+  // `terms` when `verify_phrases`. REQUIRES: page_readers_mutex_ held.
+  std::vector<std::optional<SearchHit>> MakeHits(const RankedPage* pages, size_t count,
+                                                 const std::vector<QueryTerm>& terms, bool verify_phrases);
+  std::optional<SearchHit> MakeHit(OutputReader& reader, const RankedPage& page, const std::vector<QueryTerm>& terms,
+                                   bool verify_phrases);
 
   const std::string output_path_;
   const unsigned threads_;
@@ -130,8 +139,9 @@ class SearchIndex {
   // Set once, when the build finishes, and only read after that.
   std::unique_ptr<const Contents> contents_;
 
-  std::mutex page_reader_mutex_;  // guards the reader that snippets are read with
-  std::unique_ptr<OutputReader> page_reader_;
+  // The build's readers, kept for reading the pages of hits, one per thread.
+  std::mutex page_readers_mutex_;
+  std::vector<std::unique_ptr<OutputReader>> page_readers_;
 };
 
 }  // namespace tavrin
