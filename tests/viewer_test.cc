@@ -208,6 +208,27 @@ TEST_F(ViewerTest, FullTextSearchFindsPagesAcrossTheDocument) {
   EXPECT_EQ(off.out.find("search\t"), std::string::npos) << off.out;
 }
 
+// A click on an external link leaves the reader (to the desktop's browser) unless the
+// document disables external links; the page itself never goes there.
+TEST_F(ViewerTest, ExternalLinksFollowTheRestriction) {
+  dir.Write("site/index.htm",
+            "<html><head><title>links</title><script>window.onload = () => setTimeout(() =>"
+            " document.getElementById('x').click(), 100);</script></head>"
+            "<body><a id=x href='https://example.com/page'>out</a></body></html>");
+  for (const char* restriction : {"0", "1"}) {
+    ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output", "links.tvx",
+                               "--type", "1", "--set", std::string("EinschraenkungenExterneLinks=") + restriction})
+                  .status,
+              0);
+    ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+    TvxRun shown = Screenshot("links.tvx");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    std::string expected = std::string("external\thttps://example.com/page\t") + (*restriction == '1' ? "blocked" : "opened");
+    EXPECT_NE(shown.out.find(expected), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("INDEX.HTM?3\tlinks"), std::string::npos) << "the reader stays on its page: " << shown.out;
+  }
+}
+
 TEST_F(ViewerTest, OpensTheHelpAtATopicAndAnchor) {
   std::string folder = std::filesystem::path(TVX_BINARY).parent_path().string();
   TvxRun english = Show(TVXVIEW_BINARY, "--screenshot shot.png " + ShellQuoted(folder + "/HELP.TVX") + " '!1|2|3|22#sprache'");

@@ -444,7 +444,14 @@ void ViewerWindow::ShowContextMenu(const QPoint& position) {
 }
 
 void ViewerWindow::OpenExternal(const QUrl& url) {
-  if (!Allowed(document_.Settings().EinschraenkungenExterneLinks)) {
+  bool allowed = Allowed(document_.Settings().EinschraenkungenExterneLinks);
+  if (!options_.screenshot.isEmpty()) {
+    // The screenshot mode starts no other program; it says what it would have done.
+    std::printf("external\t%s\t%s\n", url.toString(QUrl::FullyEncoded).toUtf8().constData(), allowed ? "opened" : "blocked");
+    std::fflush(stdout);
+    return;
+  }
+  if (!allowed) {
     statusBar()->showMessage(Text(ViewerText::ExternalLinkBlocked), 5000);
     return;
   }
@@ -528,8 +535,10 @@ void ViewerWindow::Start() {
 }
 
 void ViewerWindow::OnLoadFinished(bool ok) {
-  if (options_.screenshot.isEmpty() || screenshot_taken_) return;
-  if (loaded_after_ms_ < 0) loaded_after_ms_ = options_.started.elapsed();
+  // The picture is of the first page; later loads (a refused navigation among them)
+  // change nothing.
+  if (options_.screenshot.isEmpty() || screenshot_taken_ || loaded_after_ms_ >= 0) return;
+  loaded_after_ms_ = options_.started.elapsed();
   if (!ok) {
     Tell(Text(ViewerText::PageNotFound), true);
     QApplication::exit(1);
