@@ -558,13 +558,13 @@ void ViewerWindow::SaveScreenshot() {
   // How the window was set up, for whoever asked for the picture: one word per feature.
   auto on = [](bool value) { return value ? 1 : 0; };
   std::printf("window\tmenu=%d nav=%d status=%d brand=%d close=%d print=%d copy=%d find=%d search=%d zoom=%d "
-              "frameless=%d fixed=%d size=%dx%d language=%d\n",
+              "frameless=%d fixed=%d size=%dx%d language=%d languages=%d\n",
               on(menuBar()->isVisible()), on(navigation_->isVisible()), on(statusBar()->isVisible()), on(brand_mark_ != nullptr),
               on(!document_.IsOne(document_.Settings().FensterBeenden)), on(print_->isEnabled()),
               on(Allowed(document_.Settings().EinschraenkungenKopieren)),
               on(find_->isEnabled()), on(search_ != nullptr), on(zoom_in_->isEnabled()),
               on(windowFlags().testFlag(Qt::FramelessWindowHint)), on(minimumSize() == maximumSize()), width(), height(),
-              language_);
+              language_, language_menu_ ? static_cast<int>(language_menu_->actions().size()) : 0);
   // What was shown: the page's address and title.
   std::printf("%s\t%s\t%lld\n", page_->url().toString(QUrl::FullyEncoded).toUtf8().constData(),
               page_->title().toUtf8().constData(), static_cast<long long>(loaded_after_ms_));
