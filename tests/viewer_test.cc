@@ -232,6 +232,28 @@ TEST_F(ViewerTest, ExternalLinksFollowTheRestriction) {
   }
 }
 
+// A file of an extra type opens in the desktop's program, after a question unless the
+// document says to open such files without one.
+TEST_F(ViewerTest, ExtraFilesOpenWithTheDesktopsProgram) {
+  dir.Write("site/song.wav", "RIFF....WAVE");
+  dir.Write("site/index.htm",
+            "<html><head><title>files</title><script>window.onload = () => setTimeout(() =>"
+            " document.getElementById('x').click(), 100);</script></head>"
+            "<body><a id=x href='song.wav'>listen</a></body></html>");
+  for (const char* without_question : {"0", "1"}) {
+    ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output", "files.tvx",
+                               "--type", "1", "--set", std::string("DateitypenOhneAbfrageStarten=") + without_question})
+                  .status,
+              0);
+    ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+    TvxRun shown = Screenshot("files.tvx");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    std::string expected = std::string("extra\tSONG.WAV\t") + (*without_question == '1' ? "opened" : "asked");
+    EXPECT_NE(shown.out.find(expected), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("INDEX.HTM?3\tfiles"), std::string::npos) << shown.out;
+  }
+}
+
 TEST_F(ViewerTest, OpensTheHelpAtATopicAndAnchor) {
   std::string folder = std::filesystem::path(TVX_BINARY).parent_path().string();
   TvxRun english = Show(TVXVIEW_BINARY, "--screenshot shot.png " + ShellQuoted(folder + "/HELP.TVX") + " '!1|2|3|22#sprache'");

@@ -460,7 +460,14 @@ void ViewerWindow::OpenExternal(const QUrl& url) {
 
 void ViewerWindow::OpenExtraFile(size_t entry) {
   QString name = QString::fromStdString(document_.EntryName(entry));
-  if (!document_.IsOne(document_.Settings().DateitypenOhneAbfrageStarten)) {
+  bool ask = !document_.IsOne(document_.Settings().DateitypenOhneAbfrageStarten);
+  if (!options_.screenshot.isEmpty()) {
+    // The screenshot mode starts no other program; it says what it would have done.
+    std::printf("extra\t%s\t%s\n", name.toUtf8().constData(), ask ? "asked" : "opened");
+    std::fflush(stdout);
+    return;
+  }
+  if (ask) {
     QString question = Text(ViewerText::OpenFileQuestion).replace(QStringLiteral("%s"), name);
     if (QMessageBox::question(this, QStringLiteral("Tavrin"), question) != QMessageBox::Yes) return;
   }
