@@ -22,13 +22,16 @@ std::string TenDigits(int64_t value) {
   return std::string(digits.size() < 10 ? 10 - digits.size() : 0, '0') + digits;
 }
 
-// Appends to the output, refusing to pass the size that offsets can express.
-void AppendToOutput(BuildState& state, std::string_view data) {
-  int64_t size = state.OutputStream.Size();
-  if (size + static_cast<int64_t>(data.size()) > kMaxOutputSize) {
+// Refuses an output that would pass the size that its offsets can express.
+void CheckOutputSize(int64_t size) {
+  if (size > kMaxOutputSize) {
     throw FileError(FileError::Kind::kInOut, 1000,
                     "The output file would grow beyond 2147483647 bytes, the largest size its format can hold");
   }
+}
+
+void AppendToOutput(BuildState& state, std::string_view data) {
+  CheckOutputSize(state.OutputStream.Size() + static_cast<int64_t>(data.size()));
   state.OutputStream.Append(data);
 }
 
@@ -225,10 +228,7 @@ void WriteDirectory(BuildState& state) {
     text += ChecksumHex(text);
     int64_t directory_offset = state.OutputStream.Size();
     int64_t total = directory_offset + static_cast<int64_t>(text.size());
-    if (total > kMaxOutputSize) {
-      throw FileError(FileError::Kind::kInOut, 1000,
-                      "The output file would grow beyond 2147483647 bytes, the largest size its format can hold");
-    }
+    CheckOutputSize(total);
     state.OutputStream.WriteAt(state.SettingsBlockPos, TenDigits(directory_offset) + TenDigits(total));
     AppendToOutput(state, text);
     ShowOutputSize(state, state.OutputStream.Size());
