@@ -1,0 +1,255 @@
+#include "app/progress_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/message_service.h"
+#include "build/build_driver.h"
+#include "i18n/message_catalog.h"
+#include "platform/paths.h"
+#include "platform/program_folder.h"
+#include "platform/text.h"
+
+namespace tavrin {
+
+namespace {
+
+bool g_terminating = false;
+
+QString Message(int n) { return QString::fromUtf8(MessageText(n).c_str()); }
+
+QLabel* MakePanel(QWidget* parent, const QRect& geometry) {
+  auto* panel = new QLabel(parent);
+  panel->setGeometry(geometry);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setTextFormat(Qt::PlainText);
+  return panel;
+}
+
+QLabel* MakeBoldLabel(QWidget* parent, const QRect& geometry) {
+  auto* label = new QLabel(parent);
+  label->setGeometry(geometry);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+}  // namespace
+
+bool ApplicationTerminating() { return g_terminating; }
+
+TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::string program_folder)
+    : QDialog(parent),
+      settings_(settings),
+      program_folder_(program_folder.empty() ? tavrin::ProgramFolder() : std::move(program_folder)) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(11);
+  setFont(font);
+  setFixedSize(376, 202);
+
+  auto* group = new QGroupBox(this);
+  group->setGeometry(8, 8, 361, 161);
+  lblAusgabedatei_ = MakeBoldLabel(group, QRect(16 - 8, 16 - 8, 281, 17));
+  pnlAusgabedatei = MakePanel(group, QRect(16 - 8, 32 - 8, 329, 17));
+  lblAktuelleDatei_ = MakeBoldLabel(group, QRect(16 - 8, 64 - 8, 281, 17));
+  pnlAktuelleDatei = MakePanel(group, QRect(16 - 8, 80 - 8, 329, 17));
+  lblGroesse_ = MakeBoldLabel(group, QRect(16 - 8, 112 - 8, 281, 17));
+  pnlGroesse = MakePanel(group, QRect(16 - 8, 128 - 8, 145, 17));
+  pnlGroesse->setText(QStringLiteral("0 KB"));
+
+  sbAbbruch = new QPushButton(this);
+  sbAbbruch->setGeometry(256, 176, 113, 22);
+  sbAbbruch->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  sbFertig = new QPushButton(this);
+  sbFertig->setGeometry(15, 176, 113, 22);
+  sbFertig->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  sbFertig->hide();
+  sbAusfuehren = new QPushButton(this);
+  sbAusfuehren->setGeometry(135, 176, 113, 22);
+  sbAusfuehren->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  sbAusfuehren->hide();
+  connect(sbAbbruch, &QPushButton::clicked, this, &TfrmErstellen::sbAbbruchClick);
+  connect(sbFertig, &QPushButton::clicked, this, &TfrmErstellen::sbFertigClick);
+  connect(sbAusfuehren, &QPushButton::clicked, this, &TfrmErstellen::sbAusfuehrenClick);
+
+  InitSprache();
+  since_events_.start();
+}
+
+TfrmErstellen::~TfrmErstellen() = default;
+
+void TfrmErstellen::InitSprache() {
+  setWindowTitle(Message(31) + QStringLiteral("..."));
+  lblAusgabedatei_->setText(Message(30) + QStringLiteral(":"));
+  lblAktuelleDatei_->setText(Message(27));
+  lblGroesse_->setText(Message(78));
+  sbAbbruch->setText(Message(25));
+  sbAusfuehren->setText(Message(29));
+  sbFertig->setText(Message(75));
+}
+
+bool TfrmErstellen::RunBuildHere() {
+  state_ = std::make_unique<BuildState>(settings_, *this);
+  show();
+  running_ = true;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  bool completed = RunBuild(*state_);
+  QApplication::restoreOverrideCursor();
+  running_ = false;
+  if (completed && !settings_.Projekt.BatchMode) {
+    sbAusfuehren->show();
+    sbFertig->move(sbAbbruch->pos());
+    sbFertig->show();
+    sbFertig->raise();
+    sbAbbruch->setEnabled(false);
+  }
+  if (state_->BuildCancelled && !settings_.Projekt.BatchMode) close();
+  return completed;
+}
+
+void TfrmErstellen::ProcessEvents() {
+  // The build calls this very often; the window gets its turn every few milliseconds.
+  if (since_events_.elapsed() < 5) return;
+  since_events_.restart();
+  QCoreApplication::processEvents();
+}
+
+bool TfrmErstellen::IsTerminating() const { return g_terminating; }
+
+void TfrmErstellen::RequestTerminate() {
+  g_terminating = true;
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+QLabel* TfrmErstellen::Panel(BuildHost::Panel panel) const {
+  switch (panel) {
+    case BuildHost::Panel::kOutputFile: return pnlAusgabedatei;
+    case BuildHost::Panel::kCurrentFile: return pnlAktuelleDatei;
+    case BuildHost::Panel::kOutputSize: return pnlGroesse;
+  }
+  return nullptr;
+}
+
+void TfrmErstellen::ShowPanelText(BuildHost::Panel panel, const std::string& text) {
+  QLabel* label = Panel(panel);
+  label->setText(QString::fromUtf8(text.c_str()));
+  if (panel == BuildHost::Panel::kCurrentFile) label->repaint();
+}
+
+int TfrmErstellen::PanelWidth(BuildHost::Panel panel) const { return Panel(panel)->width(); }
+
+int TfrmErstellen::TextWidth(std::string_view text) const {
+  return fontMetrics().horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool TfrmErstellen::AskOverwrite(const std::string& message) {
+  return MessageService::Current().Show(this, QStringLiteral("Tavrin"), QString::fromUtf8(message.c_str()),
+                                        MessageService::Icon::kQuestion,
+                                        MessageService::Buttons::kYesNo) == MessageService::Answer::kYes;
+}
+
+void TfrmErstellen::ShowError(const std::string& caption, const std::string& text) {
+  MessageService::Current().Show(this, QString::fromUtf8(caption.c_str()), QString::fromUtf8(text.c_str()),
+                                 MessageService::Icon::kError, MessageService::Buttons::kOk);
+}
+
+std::string TfrmErstellen::ProgramFolder() const { return program_folder_; }
+
+void TfrmErstellen::sbAbbruchClick() {
+  if (state_) AbortBuild(*state_);
+  QCoreApplication::processEvents();
+}
+
+void TfrmErstellen::sbFertigClick() { close(); }
+
+void TfrmErstellen::sbAusfuehrenClick() {
+  const std::string& output = settings_.Projekt.Ausgabedatei;
+  // The output's own extension decides: an executable is started, anything else is
+  // opened with the reader.
+  if (AsciiUpper(Trim(ExtensionOf(output))) == ".EXE") {
+    QProcess::startDetached(QString::fromStdString(output), {});
+    return;
+  }
+  QString viewer = QString::fromStdString(program_folder_) + QStringLiteral("TvxView.exe");
+  if (!QFile::exists(viewer)) {
+    MessageService::Current().Show(this, Message(137),
+                                   QString::fromUtf8(FillPlaceholders(MessageText(56), {"TvxView.exe"}).c_str()) +
+                                       QStringLiteral("\r\n\r\n") + Message(60),
+                                   MessageService::Icon::kError, MessageService::Buttons::kOk);
+  } else if (QFile::exists(QString::fromStdString(output))) {
+    QProcess::startDetached(viewer, {QString::fromStdString(output)});
+  } else {
+    MessageService::Current().Show(this, Message(47), Message(53), MessageService::Icon::kError,
+                                   MessageService::Buttons::kOk);
+  }
+}
+
+void TfrmErstellen::ShowFileList() {
+  // The packed files, numbered from the start page on; the brand mark, the expiry
+  // page and the closing row are not listed.
+  if (!state_ || !sbFertig->isVisible()) return;
+  const std::vector<std::string>& names = state_->EntryNames;
+  int first = 3;
+  QString lines;
+  for (int k = first - 1; k + 1 < static_cast<int>(names.size()); ++k) {
+    lines += QString::number(k - first + 2) + QLatin1Char('\t') + QString::fromUtf8(AsciiLower(names[k]).c_str()) +
+             QLatin1Char('\n');
+  }
+  QDialog list(this);
+  list.setWindowTitle(Message(49));
+  list.resize(520, 360);
+  auto* layout = new QVBoxLayout(&list);
+  auto* memDateiListe = new QPlainTextEdit(&list);
+  memDateiListe->setObjectName(QStringLiteral("memDateiListe"));
+  memDateiListe->setReadOnly(true);
+  memDateiListe->setPlainText(lines);
+  layout->addWidget(memDateiListe);
+  list.exec();
+}
+
+void TfrmErstellen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_L && (event->modifiers() & Qt::ControlModifier)) {
+    ShowFileList();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    if (sbAbbruch->isEnabled()) {
+      sbAbbruchClick();
+    } else {
+      sbFertigClick();
+    }
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmErstellen::reject() {
+  // Escape and the close box go through the same rules as the buttons.
+  if (running_ || (!sbAusfuehren->isVisible() && state_ && !state_->BuildCancelled)) {
+    sbAbbruchClick();
+    return;
+  }
+  QDialog::reject();
+}
+
+void TfrmErstellen::closeEvent(QCloseEvent* event) {
+  // While the build runs (or in batch mode, where Execute never shows) a close cancels.
+  if (state_ && !state_->BuildCancelled && !sbAusfuehren->isVisible()) {
+    event->ignore();
+    sbAbbruchClick();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,24 @@
+#include "support/qt_app.h"
+
+#ifdef TAVRIN_HAS_APP
+#include <QApplication>
+
+#include <cstdlib>
+
+namespace tavrin::test {
+
+void EnsureQtApplication() {
+  if (QApplication::instance()) return;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "tavrin_tests";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives until the test program ends
+}
+
+}  // namespace tavrin::test
+#else
+namespace tavrin::test {
+void EnsureQtApplication() {}
+}  // namespace tavrin::test
+#endif
