@@ -1,0 +1,109 @@
+#include "app/small_dialogs.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "i18n/message_catalog.h"
+#include "i18n/version.h"
+
+namespace tavrin {
+
+namespace {
+
+QString Message(int n) { return QString::fromUtf8(MessageText(n).c_str()); }
+
+}  // namespace
+
+TfrmNeuesProjekt::TfrmNeuesProjekt(QWidget* parent, std::function<void(int, QString)> help)
+    : QDialog(parent), help_(std::move(help)) {
+  setFixedSize(298, 161);
+  gbNeuesProjekt_ = new QGroupBox(this);
+  gbNeuesProjekt_->setGeometry(8, 8, 282, 113);
+  lblNeuesProjekt_ = new QLabel(gbNeuesProjekt_);
+  lblNeuesProjekt_->setGeometry(16, 22, 250, 17);
+  QFont bold = lblNeuesProjekt_->font();
+  bold.setBold(true);
+  lblNeuesProjekt_->setFont(bold);
+  rbNeuesProjektWizard = new QRadioButton(gbNeuesProjekt_);
+  rbNeuesProjektWizard->setGeometry(24, 50, 240, 20);
+  rbNeuesProjektWizard->setChecked(true);
+  rbNeuesProjektLeereVorlage = new QRadioButton(gbNeuesProjekt_);
+  rbNeuesProjektLeereVorlage->setGeometry(24, 78, 240, 20);
+  sbAbbruch = new QPushButton(this);
+  sbAbbruch->setGeometry(114, 130, 84, 24);
+  sbOK = new QPushButton(this);
+  sbOK->setGeometry(206, 130, 84, 24);
+  sbOK->setDefault(true);
+  connect(sbOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(sbAbbruch, &QPushButton::clicked, this, &QDialog::reject);
+  InitSprache();
+}
+
+void TfrmNeuesProjekt::InitSprache() {
+  setWindowTitle(Message(98) + QStringLiteral("..."));
+  gbNeuesProjekt_->setTitle(Message(106) + QStringLiteral(":"));
+  lblNeuesProjekt_->setText(Message(99));
+  rbNeuesProjektWizard->setText(Message(94));
+  rbNeuesProjektLeereVorlage->setText(Message(28));
+  sbAbbruch->setText(Message(25));
+  sbOK->setText(Message(102));
+}
+
+void TfrmNeuesProjekt::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && help_) {
+    help_(20, QStringLiteral("neu"));
+    return;
+  }
+  QDialog::keyPressEvent(event);  // Escape cancels, Enter confirms
+}
+
+TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
+  setFixedSize(449, 352);
+  auto* layout = new QVBoxLayout(this);
+  tabs_ = new QTabWidget(this);
+  auto* page = new QWidget(tabs_);
+  auto* page_layout = new QVBoxLayout(page);
+  QString version = QString::fromUtf8(kProgramName.data(), static_cast<qsizetype>(kProgramName.size())) +
+                    QLatin1Char(' ') +
+                    QString::fromUtf8(kProgramVersion.data(), static_cast<qsizetype>(kProgramVersion.size()));
+  auto* title = new QLabel(version, page);
+  QFont title_font(QStringLiteral("Arial"));
+  title_font.setPixelSize(24);
+  title_font.setBold(true);
+  title->setFont(title_font);
+  lblBetriebssystem_ = new QLabel(page);
+  QFont system_font(QStringLiteral("Arial"));
+  system_font.setPixelSize(15);
+  lblBetriebssystem_->setFont(system_font);
+  lblRechte_ = new QLabel(page);
+  lblRechte_->setWordWrap(true);
+  lblRechte_->setOpenExternalLinks(false);
+  page_layout->addStretch();
+  page_layout->addWidget(title);
+  page_layout->addWidget(lblBetriebssystem_);
+  page_layout->addSpacing(12);
+  page_layout->addWidget(lblRechte_);
+  page_layout->addStretch();
+  tabs_->addTab(page, QString());
+  layout->addWidget(tabs_);
+  sbOK_ = new QPushButton(this);
+  connect(sbOK_, &QPushButton::clicked, this, &QDialog::accept);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch();
+  buttons->addWidget(sbOK_);
+  layout->addLayout(buttons);
+  InitSprache();
+}
+
+void TfrmInfo::InitSprache() {
+  setWindowTitle(Message(87));
+  tabs_->setTabText(0, Message(43));
+  lblBetriebssystem_->setText(Message(76));
+  lblRechte_->setText(Message(44) + QStringLiteral("\n") + Message(23) + QStringLiteral("\n") + Message(84));
+  sbOK_->setText(Message(102));
+}
+
+}  // namespace tavrin

@@ -1,0 +1,75 @@
+// The new-project dialog and the about box, driven through their widgets.
+#include <gtest/gtest.h>
+
+#ifdef TAVRIN_HAS_APP
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "app/small_dialogs.h"
+#include "i18n/ui_language.h"
+#include "support/qt_app.h"
+
+namespace tavrin {
+namespace {
+
+class SmallDialogsTest : public ::testing::Test {
+ protected:
+  SmallDialogsTest() { test::EnsureQtApplication(); }
+  ~SmallDialogsTest() override { SetUiLanguage(kEnglish); }
+};
+
+TEST_F(SmallDialogsTest, NewProjectDialogOffersTheWizardFirst) {
+  TfrmNeuesProjekt dialog(nullptr);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New..."));
+  EXPECT_TRUE(dialog.WizardChosen());
+  EXPECT_EQ(dialog.rbNeuesProjektLeereVorlage->text(), QStringLiteral("as blank template"));
+
+  // Enter confirms with the default choice; Escape cancels.
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.focusWidget() ? dialog.focusWidget() : &dialog, &enter);
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  dialog.rbNeuesProjektLeereVorlage->setChecked(true);
+  EXPECT_FALSE(dialog.WizardChosen());
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &escape);
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+}
+
+TEST_F(SmallDialogsTest, F1InTheNewProjectDialogAsksForItsHelpTopic) {
+  int topic = 0;
+  QString anchor;
+  TfrmNeuesProjekt dialog(nullptr, [&](int t, QString a) {
+    topic = t;
+    anchor = a;
+  });
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(&dialog, &f1);
+  EXPECT_EQ(topic, 20);
+  EXPECT_EQ(anchor, QStringLiteral("neu"));
+}
+
+TEST_F(SmallDialogsTest, CaptionsFollowTheUiLanguage) {
+  SetUiLanguage(kGerman);
+  TfrmNeuesProjekt dialog(nullptr);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Neu..."));
+  EXPECT_EQ(dialog.rbNeuesProjektWizard->text(), QStringLiteral("mit elektronischem Assistenten"));
+  TfrmInfo about(nullptr);
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("Info"));
+  bool linux_named = false;
+  for (QLabel* label : about.findChildren<QLabel*>()) linux_named |= label->text() == QStringLiteral("für Linux");
+  EXPECT_TRUE(linux_named);
+  EXPECT_EQ(about.findChild<QTabWidget*>()->tabText(0), QStringLiteral("Info"));
+}
+
+}  // namespace
+}  // namespace tavrin
+
+#endif
