@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QWebEngineProfile>
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 
   EntrySchemeHandler::RegisterScheme();
+  // WebEngine describes its graphics set-up on every start; that is no news to a user.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavrin"));
   bool quiet = !line.screenshot.empty();

@@ -1,0 +1,78 @@
+// Tavrin: the program's entry. With "/c" and a project file it builds that project
+// without showing its main window and ends; otherwise it opens the main window, on the
+// project named on the command line when there is one.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/message_service.h"
+#include "i18n/message_catalog.h"
+#include "platform/text.h"
+
+namespace {
+
+using namespace tavrin;
+
+bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Only the first two arguments count, trimmed.
+  std::string first = argc > 1 ? Trim(argv[1]) : "";
+  std::string second = argc > 2 ? Trim(argv[2]) : "";
+  bool unattended = EqualsIgnoringCase(first, "/c") && !second.empty();
+  bool display = HasDisplay();
+  // Without a display an unattended run still works, on Qt's offscreen platform.
+  if (unattended && !display) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // WebEngine describes its graphics set-up on every start; that is no news to a user.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tavrin"));
+
+  // An unattended run writes every message to standard error, and shows it in a box
+  // as well when there is a display to show it on.
+  BoxMessageService messages(unattended, display);
+  MessageService::Install(&messages);
+
+  ProjectSettings settings;
+  TfrmHaupt window(settings);
+  settings.Ausgabe.Reserviert3 = "";
+  settings.Ausgabe.Reserviert4 = "";
+
+  std::string project = unattended ? second : first;
+  bool project_exists = !project.empty() && QFileInfo::exists(QString::fromStdString(project));
+  if (project_exists) {
+    window.OpenProject(QFileInfo(QString::fromStdString(project)).absoluteFilePath());
+  } else if (unattended && !display) {
+    // Nobody could use the main window that would open instead.
+    std::fprintf(stderr, "Tavrin: %s\n", MessageText(59).c_str());
+    return 1;
+  }
+  if (!unattended || !project_exists) {
+    window.show();
+    return QApplication::exec();
+  }
+
+  settings.Projekt.BatchMode = true;
+  bool completed = false;
+  if (window.sbErstellen->isEnabled()) {
+    completed = window.Create();
+  } else if (settings.Projekt.Projektdatei.empty()) {
+    // The load failed and said why.
+  } else {
+    std::fprintf(stderr, "Tavrin: the project is not ready to build: it needs a start file, an output file, and a "
+                         "brand mark while the navigation bar is shown.\n");
+  }
+  // Unlike a desktop program of old, the exit status tells whether the output is complete.
+  return completed ? 0 : 1;
+}

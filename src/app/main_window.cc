@@ -1,0 +1,379 @@
+#include "app/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QWebEngineHistory>
+
+#include "app/message_service.h"
+#include "app/progress_window.h"
+#include "app/small_dialogs.h"
+#include "build/file_kinds.h"
+#include "i18n/message_catalog.h"
+#include "i18n/ui_language.h"
+#include "platform/paths.h"
+#include "platform/program_folder.h"
+#include "platform/text.h"
+
+namespace tavrin {
+
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
+
+QIcon ThemeIcon(QWidget* widget, const char* name, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(QString::fromLatin1(name), widget->style()->standardIcon(fallback));
+}
+
+}  // namespace
+
+TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder)
+    : settings_(settings), program_folder_(program_folder.empty() ? ProgramFolder() : std::move(program_folder)) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSize(8);
+  setFont(font);
+
+  HTMLStart = new QWebEngineView(this);
+  HTML = new QWebEngineView(this);
+  views_ = new QStackedWidget(this);
+  views_->addWidget(HTML);
+  views_->addWidget(HTMLStart);
+  views_->setCurrentWidget(HTMLStart);  // the introduction covers the preview
+  setCentralWidget(views_);
+  connect(HTML->page(), &QWebEnginePage::linkHovered, this, [this](const QString& url) { status_link_->setText(url); });
+
+  status_link_ = new QLabel(this);
+  status_link_->setFixedWidth(400);
+  statusBar()->addWidget(status_link_);
+
+  BuildActions();
+  BuildToolBar();
+  BuildMenus();
+  InitSprache();
+
+  QScreen* screen = QGuiApplication::primaryScreen();
+  bool wide = !screen || screen->size().width() >= 800;
+  resize(wide ? QSize(750, 540) : QSize(630, 460));
+  if (screen) move(screen->availableGeometry().center() - rect().center());
+  ResetHere();
+}
+
+QString TfrmHaupt::Message(int n) const { return FromUtf8(MessageText(n)); }
+
+void TfrmHaupt::BuildActions() {
+  auto make = [this](const char* icon, QStyle::StandardPixmap fallback) {
+    auto* action = new QAction(ThemeIcon(this, icon, fallback), QString(), this);
+    return action;
+  };
+  sbNeu = make("document-new", QStyle::SP_FileIcon);
+  sbOeffnen = make("document-open", QStyle::SP_DialogOpenButton);
+  sbSpeichern = make("document-save", QStyle::SP_DialogSaveButton);
+  sbOptionen = make("preferences-system", QStyle::SP_FileDialogDetailedView);
+  sbStartseite = make("go-home", QStyle::SP_DirHomeIcon);
+  sbErstellen = make("system-run", QStyle::SP_MediaPlay);
+  sbUeber = make("help-about", QStyle::SP_MessageBoxInformation);
+  menMitWizard = new QAction(this);
+  menAlsLeereVorlage = new QAction(this);
+  menOeffnen = new QAction(this);
+  menOeffnen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  menSpeichern = new QAction(this);
+  menSpeichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  menSpeichernUnter = new QAction(this);
+  menErstellen = new QAction(this);
+  menHilfe2 = new QAction(this);
+  menHilfe2->setShortcut(QKeySequence(Qt::Key_F1));
+  menTavrinHomepage = new QAction(this);
+  menUeberTavrin = new QAction(this);
+  menBeenden = new QAction(this);
+
+  connect(sbNeu, &QAction::triggered, this, &TfrmHaupt::NewWithDialog);
+  connect(menAlsLeereVorlage, &QAction::triggered, this, &TfrmHaupt::NewBlankTemplate);
+  for (QAction* open : {sbOeffnen, menOeffnen}) connect(open, &QAction::triggered, this, &TfrmHaupt::AskAndOpen);
+  for (QAction* save : {sbSpeichern, menSpeichern}) connect(save, &QAction::triggered, this, &TfrmHaupt::Save);
+  connect(menSpeichernUnter, &QAction::triggered, this, &TfrmHaupt::AskAndSaveAs);
+  connect(sbStartseite, &QAction::triggered, this, &TfrmHaupt::AskStartPage);
+  for (QAction* create : {sbErstellen, menErstellen}) connect(create, &QAction::triggered, this, &TfrmHaupt::Create);
+  for (QAction* about : {sbUeber, menUeberTavrin}) connect(about, &QAction::triggered, this, &TfrmHaupt::ShowAbout);
+  connect(menHilfe2, &QAction::triggered, this, [this] { ShowHelp(4, QString()); });
+  connect(menTavrinHomepage, &QAction::triggered, this, [this] { QDesktopServices::openUrl(QUrl(Message(84))); });
+  connect(menBeenden, &QAction::triggered, this, &QWidget::close);
+  // The wizard (menMitWizard) and the options dialog (sbOptionen) come with the
+  // dialogs; until then they open nothing.
+}
+
+void TfrmHaupt::BuildToolBar() {
+  toolbar_ = addToolBar(QStringLiteral("ToolBar"));
+  toolbar_->setMovable(false);
+  toolbar_->setIconSize(QSize(24, 24));
+  toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  toolbar_->addActions({sbNeu, sbOeffnen, sbSpeichern});
+  toolbar_->addSeparator();
+  toolbar_->addActions({sbOptionen, sbStartseite, sbErstellen});
+  toolbar_->addSeparator();
+  toolbar_->addAction(sbUeber);
+}
+
+void TfrmHaupt::BuildMenus() {
+  menProjekt = menuBar()->addMenu(QString());
+  menNeu = menProjekt->addMenu(QString());
+  menNeu->addActions({menMitWizard, menAlsLeereVorlage});
+  menProjekt->addActions({menOeffnen, menSpeichern, menSpeichernUnter, menErstellen});
+  menProjekt->addSeparator();
+  menProjekt->addAction(menBeenden);
+  menSprache2 = menuBar()->addMenu(QString());
+  menHilfe = menuBar()->addMenu(QString());
+  menHilfe->addAction(menHilfe2);
+  menHilfe->addSeparator();
+  menHilfe->addActions({menTavrinHomepage, menUeberTavrin});
+}
+
+void TfrmHaupt::BuildLanguageMenu() {
+  // The names come from message 154; an entry's position is the language it selects.
+  menSprache2->clear();
+  auto* group = new QActionGroup(menSprache2);
+  QStringList names = Message(154).split(QLatin1Char('\n'));
+  if (!names.isEmpty() && names.last().isEmpty()) names.removeLast();
+  for (int i = 0; i < names.size(); ++i) {
+    QAction* entry = menSprache2->addAction(names[i]);
+    entry->setCheckable(true);
+    entry->setChecked(i == UiLanguage());
+    group->addAction(entry);
+    connect(entry, &QAction::triggered, this, [this, i] { SwitchLanguage(i); });
+  }
+}
+
+void TfrmHaupt::InitSprache() {
+  menAlsLeereVorlage->setText(Message(28));
+  menBeenden->setText(Message(32));
+  menErstellen->setText(Message(31));
+  menHilfe->setTitle(Message(80));
+  menHilfe2->setText(Message(80));
+  menMitWizard->setText(Message(94));
+  menNeu->setTitle(Message(98));
+  menOeffnen->setText(Message(101));
+  menProjekt->setTitle(Message(106));
+  menSpeichern->setText(Message(115));
+  menSpeichernUnter->setText(Message(116));
+  menSprache2->setTitle(Message(118));
+  menUeberTavrin->setText(Message(126) + QStringLiteral(" Tavrin"));
+  menTavrinHomepage->setText(Message(133));
+  sbErstellen->setText(Message(67));
+  sbNeu->setText(Message(98));
+  sbOeffnen->setText(Message(101));
+  sbOptionen->setText(Message(104));
+  sbSpeichern->setText(Message(115));
+  sbStartseite->setText(Message(122));
+  sbUeber->setText(Message(126));
+  BuildLanguageMenu();
+}
+
+void TfrmHaupt::SwitchLanguage(int language) {
+  if (language == UiLanguage()) return;
+  SetUiLanguage(language);
+  InitSprache();
+}
+
+void TfrmHaupt::SetTitle(const QString& file_name) {
+  setWindowTitle(QStringLiteral("Tavrin - ") + (file_name.isEmpty() ? Message(128) : file_name));
+}
+
+void TfrmHaupt::ResetHere() {
+  ResetContext context = ResetContext::Current(this);
+  context.program_folder = program_folder_;
+  ResetProject(settings_, context);
+}
+
+void TfrmHaupt::OnProjectReset() {
+  sbSpeichern->setEnabled(false);
+  menSpeichern->setEnabled(false);
+  sbErstellen->setEnabled(false);
+  menErstellen->setEnabled(false);
+  SetTitle(QString());
+}
+
+void TfrmHaupt::OnProjectLoaded(const std::string& path, bool ready_to_build) {
+  sbOptionen->setEnabled(true);
+  sbStartseite->setEnabled(true);
+  menSpeichernUnter->setEnabled(true);
+  HideIntroduction();
+  ShowStartPageInPreview();
+  sbErstellen->setEnabled(ready_to_build);
+  menErstellen->setEnabled(ready_to_build);
+  SetTitle(QFileInfo(QString::fromStdString(path)).fileName());
+}
+
+void TfrmHaupt::OnProjectSaved(const std::string& path) {
+  SetTitle(QFileInfo(QString::fromStdString(path)).fileName());
+  sbSpeichern->setEnabled(false);
+  menSpeichern->setEnabled(false);
+}
+
+void TfrmHaupt::EnableProjectCommands() {
+  for (QAction* action : {sbSpeichern, sbOptionen, sbStartseite, menSpeichern, menSpeichernUnter}) action->setEnabled(true);
+}
+
+void TfrmHaupt::HideIntroduction() {
+  if (views_->currentWidget() != HTMLStart) return;
+  HTMLStart->setHtml(QString());
+  views_->setCurrentWidget(HTML);
+}
+
+void TfrmHaupt::ShowStartPageInPreview() {
+  HTML->history()->clear();
+  HTML->setHtml(QString());
+  const std::string& start = settings_.Projekt.Startdatei;
+  if (!start.empty() && QFileInfo::exists(QString::fromStdString(start))) {
+    HTML->load(QUrl::fromLocalFile(QString::fromStdString(start)));
+  }
+}
+
+void TfrmHaupt::NewBlankTemplate() {
+  ResetHere();
+  EnableProjectCommands();
+  HTML->history()->clear();
+  HTML->setHtml(QString());
+  HideIntroduction();
+}
+
+void TfrmHaupt::NewWithDialog() {
+  TfrmNeuesProjekt dialog(this, [this](int topic, QString anchor) { ShowHelp(topic, anchor); });
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.WizardChosen()) {
+    ResetHere();  // the wizard comes with the dialogs
+  } else {
+    NewBlankTemplate();
+  }
+}
+
+void TfrmHaupt::ReportFileResult(const ProjectFileResult& result) {
+  if (result) return;
+  MessageService::Current().Show(
+      this, QStringLiteral("Tavrin"), Message(result.message),
+      result.icon == MessageIcon::kError ? MessageService::Icon::kError : MessageService::Icon::kWarning,
+      MessageService::Buttons::kOk);
+}
+
+bool TfrmHaupt::OpenProject(const QString& path) {
+  ResetHere();
+  ProjectFileResult result = LoadProject(settings_, Trim(path.toStdString()), this);
+  ReportFileResult(result);
+  return static_cast<bool>(result);
+}
+
+bool TfrmHaupt::SaveProjectTo(const QString& path) {
+  std::string name = Trim(path.toStdString());
+  if (ExtensionOf(name).empty()) name += ".tvp";  // a name without extension gets the project's
+  ProjectFileResult result = SaveProject(settings_, name, this);
+  ReportFileResult(result);
+  return static_cast<bool>(result);
+}
+
+bool TfrmHaupt::Save() {
+  if (settings_.Projekt.Projektdatei.empty()) {
+    AskAndSaveAs();
+    return settings_.Projekt.Gespeichert;
+  }
+  return SaveProjectTo(QString::fromStdString(settings_.Projekt.Projektdatei));
+}
+
+void TfrmHaupt::SetStartPage(const QString& path) {
+  std::string name = Trim(path.toStdString());
+  if (!IsHtmlFile(name)) return;
+  settings_.Projekt.Startdatei = name;
+  ShowStartPageInPreview();
+  settings_.Projekt.Gespeichert = false;
+  sbSpeichern->setEnabled(true);
+  menSpeichern->setEnabled(true);
+  bool ready = IsReadyToBuild(settings_);
+  sbErstellen->setEnabled(ready);
+  menErstellen->setEnabled(ready);
+}
+
+bool TfrmHaupt::Create() {
+  if (!QFileInfo::exists(QString::fromStdString(settings_.Projekt.Startdatei))) {
+    MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(20), MessageService::Icon::kWarning,
+                                   MessageService::Buttons::kOk);
+    return false;
+  }
+  // The progress window keeps the main window blocked until it is closed; it deletes
+  // itself then.
+  QPointer<TfrmErstellen> window = new TfrmErstellen(settings_, this, program_folder_);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowModality(Qt::ApplicationModal);
+  bool completed = window->RunBuildHere();
+  if (window && settings_.Projekt.BatchMode) delete window;  // unattended: nobody closes it
+  return completed;
+}
+
+void TfrmHaupt::ShowHelp(int topic, QString anchor) {
+  if (!anchor.isEmpty() && !anchor.startsWith(QLatin1Char('#'))) anchor.prepend(QLatin1Char('#'));
+  QString folder = QString::fromStdString(program_folder_);
+  QString viewer = folder + QStringLiteral("TvxView.exe");
+  QString help = folder + Message(82);
+  if (!QFileInfo::exists(viewer)) {
+    MessageService::Current().Show(
+        this, Message(137), FromUtf8(FillPlaceholders(MessageText(56), {"TvxView.exe"})) + QStringLiteral("\r\n\r\n") + Message(61),
+        MessageService::Icon::kError, MessageService::Buttons::kOk);
+    return;
+  }
+  if (!QFileInfo::exists(help)) {
+    MessageService::Current().Show(this, Message(81), FromUtf8(FillPlaceholders(MessageText(56), {MessageText(82)})),
+                                   MessageService::Icon::kError, MessageService::Buttons::kOk);
+    return;
+  }
+  QProcess::startDetached(viewer, {help, QStringLiteral("!1|2|3|") + QString::number(topic) + anchor});
+}
+
+void TfrmHaupt::AskAndOpen() {
+  QString filter = QStringLiteral("Tavrin-") + Message(134) + QStringLiteral(" (*.tvp)");
+  QString path = QFileDialog::getOpenFileName(this, Message(101), QString(), filter);
+  if (!path.isEmpty()) OpenProject(path);
+}
+
+void TfrmHaupt::AskAndSaveAs() {
+  QString filter = QStringLiteral("Tavrin-") + Message(134) + QStringLiteral(" (*.tvp)");
+  QString path = QFileDialog::getSaveFileName(this, Message(116), QString::fromStdString(settings_.Projekt.Projektdatei),
+                                              filter, nullptr, QFileDialog::DontConfirmOverwrite);
+  if (!path.isEmpty()) SaveProjectTo(path);
+}
+
+void TfrmHaupt::AskStartPage() {
+  QString filter = QStringLiteral("HTML-") + Message(68) + QStringLiteral(" (*.htm *.html)");
+  QString path = QFileDialog::getOpenFileName(this, Message(122), QString::fromStdString(Trim(settings_.Projekt.Startdatei)),
+                                              filter);
+  if (!path.isEmpty()) SetStartPage(path);
+}
+
+void TfrmHaupt::ShowAbout() {
+  TfrmInfo about(this);
+  about.exec();
+}
+
+bool TfrmHaupt::CloseQuery() {
+  if (settings_.Projekt.Gespeichert) return true;
+  MessageService::Answer answer =
+      MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(95), MessageService::Icon::kQuestion,
+                                     MessageService::Buttons::kYesNoCancel);
+  if (answer == MessageService::Answer::kCancel) return false;
+  if (answer == MessageService::Answer::kYes) Save();  // closes even when the save did not happen
+  return true;
+}
+
+void TfrmHaupt::closeEvent(QCloseEvent* event) {
+  if (!CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,105 @@
+// TfrmHaupt: the program's main window. It owns the user's view of the one open
+// project: the toolbar and menus with every project command and their enabling rules,
+// the introduction view on top of the preview view, the status bar, the Language and
+// Help menus, and the save question on close.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QWebEngineView>
+
+#include <string>
+
+#include "project/project_file.h"
+#include "project/settings.h"
+
+namespace tavrin {
+
+class TfrmHaupt : public QMainWindow, public ProjectObserver {
+  Q_OBJECT
+ public:
+  // `settings`: the project record, which outlives the window. `program_folder`: where
+  // the viewer, its help files and the default brand mark lie (the running program's
+  // folder when empty).
+  explicit TfrmHaupt(ProjectSettings& settings, std::string program_folder = {});
+
+  // Every caption in the current UI language; the Language menu rebuilt.
+  void InitSprache();
+
+  // The commands. The file dialogs only supply the paths that these take.
+  void ResetHere();
+  void NewBlankTemplate();
+  bool OpenProject(const QString& path);
+  bool SaveProjectTo(const QString& path);
+  bool Save();
+  void SetStartPage(const QString& path);
+  bool Create();
+  void ShowHelp(int topic, QString anchor);
+  void SwitchLanguage(int language);
+  // The save question; true when the window may close.
+  bool CloseQuery();
+
+  ProjectSettings& settings() { return settings_; }
+  const std::string& program_folder() const { return program_folder_; }
+
+  // ProjectObserver
+  void OnProjectReset() override;
+  void OnProjectLoaded(const std::string& path, bool ready_to_build) override;
+  void OnProjectSaved(const std::string& path) override;
+
+  QAction* sbNeu = nullptr;
+  QAction* sbOeffnen = nullptr;
+  QAction* sbSpeichern = nullptr;
+  QAction* sbOptionen = nullptr;
+  QAction* sbStartseite = nullptr;
+  QAction* sbErstellen = nullptr;
+  QAction* sbUeber = nullptr;
+  QAction* menMitWizard = nullptr;
+  QAction* menAlsLeereVorlage = nullptr;
+  QAction* menOeffnen = nullptr;
+  QAction* menSpeichern = nullptr;
+  QAction* menSpeichernUnter = nullptr;
+  QAction* menErstellen = nullptr;
+  QAction* menHilfe2 = nullptr;
+  QAction* menTavrinHomepage = nullptr;
+  QAction* menUeberTavrin = nullptr;
+  QAction* menBeenden = nullptr;
+  QMenu* menProjekt = nullptr;
+  QMenu* menNeu = nullptr;
+  QMenu* menSprache2 = nullptr;
+  QMenu* menHilfe = nullptr;
+  QWebEngineView* HTMLStart = nullptr;
+  QWebEngineView* HTML = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildLanguageMenu();
+  void SetTitle(const QString& file_name);
+  void EnableProjectCommands();
+  void HideIntroduction();
+  void ShowStartPageInPreview();
+  void ReportFileResult(const ProjectFileResult& result);
+  void AskAndOpen();
+  void AskAndSaveAs();
+  void AskStartPage();
+  void NewWithDialog();
+  void ShowAbout();
+  QString Message(int n) const;
+
+  ProjectSettings& settings_;
+  std::string program_folder_;
+  QStackedWidget* views_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  QLabel* status_link_ = nullptr;
+};
+
+}  // namespace tavrin

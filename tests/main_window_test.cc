@@ -1,0 +1,192 @@
+// The main window's commands and their enabling rules, through its real actions, and
+// the unattended "/c" build of the Tavrin program.
+#include <gtest/gtest.h>
+
+#ifdef TAVRIN_HAS_APP
+
+#include <QApplication>
+#include <QCloseEvent>
+
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "app/message_service.h"
+#include "i18n/ui_language.h"
+#include "project/project_file.h"
+#include "support/qt_app.h"
+#include "support/run_tvx.h"
+#include "support/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+using test::Shell;
+using test::ShellQuoted;
+using test::TempDir;
+
+class ScriptedMessages : public MessageService {
+ public:
+  Answer Show(QWidget*, const QString& caption, const QString& text, Icon, Buttons) override {
+    shown.push_back(caption + QStringLiteral("|") + text);
+    return answer;
+  }
+  Answer answer = Answer::kNo;
+  std::vector<QString> shown;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    test::EnsureQtApplication();
+    previous_ = MessageService::Install(&messages);
+    std::filesystem::create_directories(dir / "prog");
+    start = dir.Write("site/index.htm", "<html><title>Start</title>Hello</html>");
+  }
+  ~MainWindowTest() override {
+    MessageService::Install(previous_);
+    SetUiLanguage(kEnglish);
+  }
+
+  // A project file with these settings.
+  std::string Project(const std::string& name, const std::string& output, bool brand_mark = true) {
+    ProjectSettings project;
+    ResetProject(project, {{2026, 1, 1}, 0, dir / "prog/", nullptr});
+    project.Projekt.Startdatei = start;
+    project.Projekt.Ausgabedatei = output;
+    project.Projekt.Ausgabedateityp = "1";
+    if (!brand_mark) project.Projekt.LeistenBrandmarke = "";
+    std::string path = dir / name;
+    EXPECT_TRUE(SaveProject(project, path));
+    return path;
+  }
+
+  TempDir dir;
+  std::string start;
+  ScriptedMessages messages;
+  MessageService* previous_ = nullptr;
+};
+
+TEST_F(MainWindowTest, StartsUntitledWithSaveAndCreateOff) {
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/");
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavrin - untitled"));
+  EXPECT_FALSE(window.sbSpeichern->isEnabled());
+  EXPECT_FALSE(window.sbErstellen->isEnabled());
+  EXPECT_EQ(window.menNeu->title(), QStringLiteral("New"));
+}
+
+TEST_F(MainWindowTest, OpenEnablesWhatALoadedProjectOffers) {
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/");
+  ASSERT_TRUE(window.OpenProject(QString::fromStdString(Project("ready.tvp", dir / "out.tvx"))));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavrin - ready.tvp"));
+  EXPECT_FALSE(window.sbSpeichern->isEnabled());
+  EXPECT_TRUE(window.menSpeichernUnter->isEnabled());
+  EXPECT_TRUE(window.sbOptionen->isEnabled());
+  EXPECT_TRUE(window.sbStartseite->isEnabled());
+  EXPECT_TRUE(window.sbErstellen->isEnabled());
+
+  ASSERT_TRUE(window.OpenProject(QString::fromStdString(Project("no-output.tvp", ""))));
+  EXPECT_FALSE(window.sbErstellen->isEnabled());
+  ASSERT_TRUE(window.OpenProject(QString::fromStdString(Project("no-mark.tvp", dir / "out.tvx", false))));
+  EXPECT_FALSE(window.sbErstellen->isEnabled()) << "the navigation bar is shown but no brand mark is set";
+
+  EXPECT_FALSE(window.OpenProject(QString::fromStdString(dir / "missing.tvp")));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0], QStringLiteral("Tavrin|The chosen Tavrin project doesn't exist."));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavrin - untitled"));
+}
+
+TEST_F(MainWindowTest, BlankTemplateStartPageAndSaveAs) {
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/");
+  window.NewBlankTemplate();
+  EXPECT_TRUE(window.sbSpeichern->isEnabled());
+  EXPECT_TRUE(window.sbOptionen->isEnabled());
+  EXPECT_FALSE(window.sbErstellen->isEnabled());
+  EXPECT_TRUE(window.CloseQuery()) << "a blank template has nothing unsaved";
+  EXPECT_TRUE(messages.shown.empty());
+
+  window.SetStartPage(QString::fromStdString(start));
+  EXPECT_EQ(settings.Projekt.Startdatei, start);
+  EXPECT_FALSE(settings.Projekt.Gespeichert);
+  EXPECT_FALSE(window.sbErstellen->isEnabled()) << "no output file yet";
+  window.SetStartPage(QString::fromStdString(dir / "notes.txt"));
+  EXPECT_EQ(settings.Projekt.Startdatei, start) << "only HTML files are start pages";
+
+  ASSERT_TRUE(window.SaveProjectTo(QString::fromStdString(dir / "plain")));
+  EXPECT_TRUE(std::filesystem::exists(dir / "plain.tvp"));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavrin - plain.tvp"));
+  EXPECT_FALSE(window.sbSpeichern->isEnabled());
+  ASSERT_TRUE(window.SaveProjectTo(QString::fromStdString(dir / "other.project")));
+  EXPECT_TRUE(std::filesystem::exists(dir / "other.project"));
+}
+
+TEST_F(MainWindowTest, TheCloseQueryAsksOnlyForUnsavedChanges) {
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/");
+  window.NewBlankTemplate();
+  window.SetStartPage(QString::fromStdString(start));
+  messages.answer = MessageService::Answer::kCancel;
+  EXPECT_FALSE(window.CloseQuery());
+  messages.answer = MessageService::Answer::kNo;
+  EXPECT_TRUE(window.CloseQuery());
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0], QStringLiteral("Tavrin|Do you want to save the current project?"));
+}
+
+TEST_F(MainWindowTest, CreateHelpAndLanguage) {
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/");
+  ASSERT_TRUE(window.OpenProject(QString::fromStdString(Project("p.tvp", dir / "out.tvx"))));
+  EXPECT_TRUE(window.Create());
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.tvx"));
+  std::filesystem::remove(start);
+  EXPECT_FALSE(window.Create());
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_EQ(messages.shown.back(), QStringLiteral("Tavrin|The chosen start file doesn't exist.\nPlease choose a different file."));
+
+  window.ShowHelp(4, QString());  // no reader in this program folder
+  EXPECT_EQ(messages.shown.back(), QStringLiteral("TvxView.exe not found|File 'TvxView.exe' could not be found.\r\n\r\n"
+                                                  "This file is necessary to run the help file."));
+
+  window.SwitchLanguage(kGerman);
+  EXPECT_EQ(window.menNeu->title(), QStringLiteral("Neu"));
+  EXPECT_EQ(window.menSprache2->actions().size(), 2);
+  EXPECT_EQ(window.menSprache2->actions()[1]->text(), QStringLiteral("Deutsch"));
+  EXPECT_TRUE(window.menSprache2->actions()[1]->isChecked());
+  EXPECT_EQ(window.menUeberTavrin->text(), QStringLiteral("Über Tavrin"));
+}
+
+// "/c" builds without a window, with and without a display, and says why it failed.
+TEST(UnattendedBuildTest, SlashCBuildsAndExitsWithTheOutcome) {
+  TempDir dir;
+  std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();
+  std::string sample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
+  auto project = [&](const std::string& start, const std::string& output) {
+    ASSERT_EQ(test::Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", output, "--type", "1"}).status, 0);
+  };
+  auto run = [&] {
+    return Shell("cd " + ShellQuoted(dir.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " +
+                 ShellQuoted(tavrin) + " /C p.tvp");
+  };
+  project(sample, "out.tvx");
+  test::TvxRun built = run();
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(test::Tvx(dir.path(), {"verify", "out.tvx"}).status, 0);
+
+  project(dir / "gone.htm", "out2.tvx");
+  test::TvxRun gone = run();
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_NE(gone.err.find("The chosen start file doesn't exist."), std::string::npos) << gone.err;
+
+  project(sample, "missing/out.tvx");
+  test::TvxRun folder = run();
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("The output file could not be created."), std::string::npos) << folder.err;
+}
+
+}  // namespace
+}  // namespace tavrin
+
+#endif
