@@ -1,0 +1,133 @@
+#include "app/persisted_settings.h"
+
+#include <QMetaType>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <algorithm>
+
+#include "i18n/ui_language.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tavrin {
+
+namespace {
+
+const QString kLanguageKey = QStringLiteral("Language");
+
+QString RecentKey(int n) { return QString::number(n); }
+
+QSettings OpenSettings(const std::string& settings_file) {
+  return QSettings(QString::fromStdString(settings_file), QSettings::IniFormat);
+}
+
+// The text stored under `key`; nothing when the value is missing or is no single text
+// (an unquoted comma in a hand-edited file turns a value into a list).
+std::optional<std::string> TextValue(const QSettings& settings, const QString& key) {
+  const QVariant value = settings.value(key);
+  if (!value.isValid() || value.typeId() == QMetaType::QStringList || !value.canConvert<QString>()) {
+    return std::nullopt;
+  }
+  return value.toString().toStdString();
+}
+
+// Writes the pending changes of `settings` to its file and says what went wrong.
+std::optional<std::string> Flush(QSettings& settings) {
+  settings.sync();
+  switch (settings.status()) {
+    case QSettings::NoError:
+      return std::nullopt;
+    case QSettings::AccessError:
+      return "cannot write the settings file " + settings.fileName().toStdString();
+    case QSettings::FormatError:
+      return "the settings file " + settings.fileName().toStdString() + " is not in INI form";
+  }
+  return "cannot write the settings file " + settings.fileName().toStdString();
+}
+
+QString MenuCaption(std::string_view path) {
+  QString caption = QString::fromStdString(ShortenMenuPath(path));
+  caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return caption;
+}
+
+}  // namespace
+
+std::string SettingsFileIn(std::string_view config_folder) {
+  return WithTrailingSeparator(config_folder) + "Dalvorn/Tavrin.conf";
+}
+
+std::string UserConfigFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+}
+
+std::string UserDataFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+}
+
+int LoadLanguage(const std::string& settings_file) {
+  const QSettings settings = OpenSettings(settings_file);
+  const std::optional<std::string> value = TextValue(settings, kLanguageKey);
+  return value && EqualsIgnoringCase(Trim(*value), "DEUTSCH") ? kGerman : kEnglish;
+}
+
+std::optional<std::string> SaveLanguage(const std::string& settings_file, int language) {
+  QSettings settings = OpenSettings(settings_file);
+  settings.setValue(kLanguageKey, language == kGerman ? QStringLiteral("Deutsch") : QStringLiteral("English"));
+  return Flush(settings);
+}
+
+RecentList LoadRecentProjects(const std::string& settings_file) {
+  const QSettings settings = OpenSettings(settings_file);
+  RecentList recent;
+  for (int n = 1; n <= kMaxRecentProjects; ++n) {
+    const std::optional<std::string> value = TextValue(settings, RecentKey(n));
+    if (!value) continue;
+    std::string path = Trim(*value);
+    if (!path.empty()) recent.push_back(std::move(path));
+  }
+  return recent;
+}
+
+std::optional<std::string> SaveRecentProjects(const std::string& settings_file, const RecentList& recent) {
+  QSettings settings = OpenSettings(settings_file);
+  for (int n = 1; n <= kMaxRecentProjects; ++n) {
+    if (static_cast<size_t>(n) <= recent.size()) {
+      settings.setValue(RecentKey(n), QString::fromStdString(recent[n - 1]));
+    } else {
+      settings.remove(RecentKey(n));
+    }
+  }
+  return Flush(settings);
+}
+
+void AddRecentProject(RecentList& recent, std::string_view path) {
+  std::string added = Trim(path);
+  if (added.empty()) return;
+  if (recent.size() >= static_cast<size_t>(kMaxRecentProjects)) recent.resize(kMaxRecentProjects - 1);
+  std::erase_if(recent, [&](const std::string& entry) { return EqualsIgnoringCase(entry, added); });
+  recent.insert(recent.begin(), std::move(added));
+}
+
+std::string ShortenMenuPath(std::string_view path) {
+  const size_t separators = std::count_if(path.begin(), path.end(), IsPathSeparator);
+  if (separators < 3) return std::string(path);
+  const size_t first = path.find_first_of("/\\");
+  const size_t second = path.find_first_of("/\\", first + 1);
+  const size_t last = path.find_last_of("/\\");
+  return std::string(path.substr(0, second + 1)) + ".." + std::string(path.substr(last));
+}
+
+RecentMenuState RecentMenuStateFor(const RecentList& recent) {
+  RecentMenuState state;
+  for (size_t k = 0; k < state.captions.size() && k < recent.size(); ++k) {
+    state.captions[k] = MenuCaption(recent[k]);
+    state.visible[k] = true;
+  }
+  state.separator_visible = !recent.empty();
+  return state;
+}
+
+}  // namespace tavrin
