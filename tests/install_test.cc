@@ -18,7 +18,7 @@ TEST(InstallTest, TheInstalledProgramsFindWhatTheyNeed) {
   ASSERT_EQ(installed.status, 0) << installed.err;
   for (const char* file : {"lib/tavrin/tvx", "lib/tavrin/Branding/qmark.gif", "lib/tavrin/expirationmessage.html",
                            "lib/tavrin/HELP.TVX", "lib/tavrin/HILFE.TVX", "share/applications/tavrin.desktop",
-                           "share/mime/packages/tavrin-project.xml", "share/icons/hicolor/64x64/apps/tavrin.png"}) {
+                           "share/mime/packages/tavrin.xml", "share/icons/hicolor/64x64/apps/tavrin.png"}) {
     EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
   }
   // The link in bin runs the program of the program folder, which finds its brand mark.

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/file_association.h"
 #include "app/main_window.h"
+#include "app/persisted_settings.h"
+#include "i18n/ui_language.h"
 #include "app/message_service.h"
 #include "i18n/message_catalog.h"
 #include "platform/text.h"
@@ -44,8 +47,10 @@ int main(int argc, char** argv) {
   BoxMessageService messages(unattended, display);
   MessageService::Install(&messages);
 
+  std::string settings_file = SettingsFileIn(UserConfigFolder());
+  SetUiLanguage(LoadLanguage(settings_file));
   ProjectSettings settings;
-  TfrmHaupt window(settings);
+  TfrmHaupt window(settings, {}, settings_file);
   settings.Ausgabe.Reserviert3 = "";
   settings.Ausgabe.Reserviert4 = "";
 
@@ -59,6 +64,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!unattended || !project_exists) {
+    // Every interactive start registers the project files with the desktop; failures
+    // change nothing for the user.
+    RegisterFileAssociation(window.program_folder() + "Tavrin", UserDataFolder(), UiLanguage());
     window.show();
     return QApplication::exec();
   }
@@ -73,6 +81,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Tavrin: the project is not ready to build: it needs a start file, an output file, and a "
                          "brand mark while the navigation bar is shown.\n");
   }
+  window.SaveRecent();  // the built project stands first in the recent list
   // Unlike a desktop program of old, the exit status tells whether the output is complete.
   return completed ? 0 : 1;
 }

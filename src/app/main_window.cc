@@ -36,8 +36,11 @@ QIcon ThemeIcon(QWidget* widget, const char* name, QStyle::StandardPixmap fallba
 
 }  // namespace
 
-TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder)
-    : settings_(settings), program_folder_(program_folder.empty() ? ProgramFolder() : std::move(program_folder)) {
+TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder, std::string settings_file)
+    : settings_(settings),
+      program_folder_(program_folder.empty() ? ProgramFolder() : std::move(program_folder)),
+      settings_file_(settings_file.empty() ? SettingsFileIn(UserConfigFolder()) : std::move(settings_file)),
+      recent_(LoadRecentProjects(settings_file_)) {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   setFont(font);
@@ -59,6 +62,7 @@ TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder)
   BuildToolBar();
   BuildMenus();
   InitSprache();
+  UpdateRecentMenu();
 
   QScreen* screen = QGuiApplication::primaryScreen();
   bool wide = !screen || screen->size().width() >= 800;
@@ -128,6 +132,11 @@ void TfrmHaupt::BuildMenus() {
   menNeu->addActions({menMitWizard, menAlsLeereVorlage});
   menProjekt->addActions({menOeffnen, menSpeichern, menSpeichernUnter, menErstellen});
   menProjekt->addSeparator();
+  for (int k = 0; k < kMaxRecentProjects; ++k) {
+    menProjektLaden[k] = menProjekt->addAction(QString());
+    connect(menProjektLaden[k], &QAction::triggered, this, [this, k] { OpenRecentProject(k); });
+  }
+  menTrennlinie2 = menProjekt->addSeparator();
   menProjekt->addAction(menBeenden);
   menSprache2 = menuBar()->addMenu(QString());
   menHilfe = menuBar()->addMenu(QString());
@@ -180,7 +189,37 @@ void TfrmHaupt::SwitchLanguage(int language) {
   if (language == UiLanguage()) return;
   SetUiLanguage(language);
   InitSprache();
+  SaveLanguage(settings_file_, language);  // a failure to keep it is no reason to bother the user
 }
+
+void TfrmHaupt::UpdateRecentMenu() {
+  RecentMenuState state = RecentMenuStateFor(recent_);
+  for (int k = 0; k < kMaxRecentProjects; ++k) {
+    menProjektLaden[k]->setText(state.captions[k]);
+    menProjektLaden[k]->setVisible(state.visible[k]);
+  }
+  menTrennlinie2->setVisible(state.separator_visible);
+}
+
+void TfrmHaupt::AddRecent(const std::string& path) {
+  AddRecentProject(recent_, path);
+  UpdateRecentMenu();
+}
+
+void TfrmHaupt::OpenRecentProject(int k) {
+  if (k < 0 || k >= static_cast<int>(recent_.size())) return;
+  QString path = QString::fromStdString(recent_[static_cast<size_t>(k)]);
+  if (QFileInfo::exists(path)) {
+    OpenProject(path);
+    return;
+  }
+  MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(59), MessageService::Icon::kWarning,
+                                 MessageService::Buttons::kOk);
+  recent_.erase(recent_.begin() + k);
+  UpdateRecentMenu();
+}
+
+void TfrmHaupt::SaveRecent() { SaveRecentProjects(settings_file_, recent_); }
 
 void TfrmHaupt::SetTitle(const QString& file_name) {
   setWindowTitle(QStringLiteral("Tavrin - ") + (file_name.isEmpty() ? Message(128) : file_name));
@@ -208,10 +247,12 @@ void TfrmHaupt::OnProjectLoaded(const std::string& path, bool ready_to_build) {
   ShowStartPageInPreview();
   sbErstellen->setEnabled(ready_to_build);
   menErstellen->setEnabled(ready_to_build);
+  AddRecent(path);
   SetTitle(QFileInfo(QString::fromStdString(path)).fileName());
 }
 
 void TfrmHaupt::OnProjectSaved(const std::string& path) {
+  AddRecent(path);
   SetTitle(QFileInfo(QString::fromStdString(path)).fileName());
   sbSpeichern->setEnabled(false);
   menSpeichern->setEnabled(false);
@@ -373,6 +414,7 @@ void TfrmHaupt::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SaveRecent();
   event->accept();
 }
 

@@ -12,8 +12,10 @@
 #include <QToolBar>
 #include <QWebEngineView>
 
+#include <array>
 #include <string>
 
+#include "app/persisted_settings.h"
 #include "project/project_file.h"
 #include "project/settings.h"
 
@@ -25,7 +27,9 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   // `settings`: the project record, which outlives the window. `program_folder`: where
   // the viewer, its help files and the default brand mark lie (the running program's
   // folder when empty).
-  explicit TfrmHaupt(ProjectSettings& settings, std::string program_folder = {});
+  // `settings_file`: where the language and the recent projects are kept between runs
+  // (the user's own when empty).
+  explicit TfrmHaupt(ProjectSettings& settings, std::string program_folder = {}, std::string settings_file = {});
 
   // Every caption in the current UI language; the Language menu rebuilt.
   void InitSprache();
@@ -42,6 +46,11 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   void SwitchLanguage(int language);
   // The save question; true when the window may close.
   bool CloseQuery();
+  // Opens the k-th recent project (0 to 4), or removes it from the list when its file is gone.
+  void OpenRecentProject(int k);
+  const RecentList& recent() const { return recent_; }
+  // Writes the recent list to the settings file (as closing the window does).
+  void SaveRecent();
 
   ProjectSettings& settings() { return settings_; }
   const std::string& program_folder() const { return program_folder_; }
@@ -72,6 +81,8 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   QMenu* menNeu = nullptr;
   QMenu* menSprache2 = nullptr;
   QMenu* menHilfe = nullptr;
+  std::array<QAction*, kMaxRecentProjects> menProjektLaden{};
+  QAction* menTrennlinie2 = nullptr;
   QWebEngineView* HTMLStart = nullptr;
   QWebEngineView* HTML = nullptr;
 
@@ -93,10 +104,14 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   void AskStartPage();
   void NewWithDialog();
   void ShowAbout();
+  void UpdateRecentMenu();
+  void AddRecent(const std::string& path);
   QString Message(int n) const;
 
   ProjectSettings& settings_;
   std::string program_folder_;
+  std::string settings_file_;
+  RecentList recent_;
   QStackedWidget* views_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QLabel* status_link_ = nullptr;
