@@ -2,7 +2,7 @@
 // the unattended "/c" build of the Tavrin program.
 #include <gtest/gtest.h>
 
-#ifdef TAVRIN_HAS_APP
+#if defined(TAVRIN_HAS_APP) && defined(TAVRIN_HAS_PREVIEW)
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +13,7 @@
 #include "app/message_service.h"
 #include "i18n/ui_language.h"
 #include "project/project_file.h"
-#include "support/qt_app.h"
+#include "support/gui_application.h"
 #include "support/run_tvx.h"
 #include "support/temp_dir.h"
 
@@ -37,7 +37,7 @@ class ScriptedMessages : public MessageService {
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() {
-    test::EnsureQtApplication();
+    test::EnsureGuiApplication();
     previous_ = MessageService::Install(&messages);
     std::filesystem::create_directories(dir / "prog");
     start = dir.Write("site/index.htm", "<html><title>Start</title>Hello</html>");

@@ -1,7 +1,7 @@
 // The build's progress window, driven through its real widgets.
 #include <gtest/gtest.h>
 
-#ifdef TAVRIN_HAS_APP
+#if defined(TAVRIN_HAS_APP) && defined(TAVRIN_HAS_PREVIEW)
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,7 +13,7 @@
 #include "app/message_service.h"
 #include "app/progress_window.h"
 #include "platform/text.h"
-#include "support/qt_app.h"
+#include "support/gui_application.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
@@ -33,7 +33,7 @@ class ScriptedMessages : public MessageService {
 class ProgressWindowTest : public ::testing::Test {
  protected:
   ProgressWindowTest() {
-    test::EnsureQtApplication();
+    test::EnsureGuiApplication();
     previous_ = MessageService::Install(&messages);
     ResetProject(settings, {{2026, 1, 1}, 0, dir / "prog/", nullptr});
     settings.Projekt.LeistenBrandmarke = "";

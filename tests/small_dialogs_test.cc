@@ -1,7 +1,7 @@
 // The new-project dialog and the about box, driven through their widgets.
 #include <gtest/gtest.h>
 
-#ifdef TAVRIN_HAS_APP
+#if defined(TAVRIN_HAS_APP) && defined(TAVRIN_HAS_PREVIEW)
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,14 +11,14 @@
 
 #include "app/small_dialogs.h"
 #include "i18n/ui_language.h"
-#include "support/qt_app.h"
+#include "support/gui_application.h"
 
 namespace tavrin {
 namespace {
 
 class SmallDialogsTest : public ::testing::Test {
  protected:
-  SmallDialogsTest() { test::EnsureQtApplication(); }
+  SmallDialogsTest() { test::EnsureGuiApplication(); }
   ~SmallDialogsTest() override { SetUiLanguage(kEnglish); }
 };
 

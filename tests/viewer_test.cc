@@ -8,6 +8,7 @@
 
 #include "support/run_tvx.h"
 #include "support/temp_dir.h"
+#include "support/virtual_display.h"
 
 namespace tavrin {
 namespace {
@@ -19,35 +20,9 @@ using test::ShellQuoted;
 using test::TempDir;
 using test::Tvx;
 using test::TvxRun;
+using test::VirtualDisplay;
 
 const std::string kSample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
-
-// One virtual display for all the reader's runs, started on first use and stopped when
-// the tests end. (Starting one per run races with the clean-up of the one before.)
-class VirtualDisplay {
- public:
-  static const std::string& Name() {
-    static VirtualDisplay display;
-    return display.name_;
-  }
-  ~VirtualDisplay() {
-    if (!pid_.empty()) Shell("kill " + pid_);
-  }
-
- private:
-  VirtualDisplay() {
-    TvxRun started = Shell("cd " + ShellQuoted(folder_.path()) +
-                           " && (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 & "
-                           "echo $!) && for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done");
-    pid_ = started.out.substr(0, started.out.find('\n'));
-    std::string number = TempDir::Read(folder_ / "display.txt");
-    name_ = ":" + number.substr(0, number.find('\n'));
-  }
-
-  TempDir folder_;
-  std::string pid_;
-  std::string name_;
-};
 
 class ViewerTest : public ::testing::Test {
  protected:
