@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "app/persisted_settings.h"
 #include "app/message_service.h"
 #include "i18n/ui_language.h"
 #include "project/project_file.h"
@@ -68,16 +69,19 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsUntitledWithSaveAndCreateOff) {
   ProjectSettings settings;
-  TfrmHaupt window(settings, dir / "prog/");
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavrin - untitled"));
   EXPECT_FALSE(window.sbSpeichern->isEnabled());
   EXPECT_FALSE(window.sbErstellen->isEnabled());
+  EXPECT_FALSE(window.sbOptionen->isEnabled());
+  EXPECT_FALSE(window.sbStartseite->isEnabled());
+  EXPECT_FALSE(window.menSpeichernUnter->isEnabled());
   EXPECT_EQ(window.menNeu->title(), QStringLiteral("New"));
 }
 
 TEST_F(MainWindowTest, OpenEnablesWhatALoadedProjectOffers) {
   ProjectSettings settings;
-  TfrmHaupt window(settings, dir / "prog/");
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
   ASSERT_TRUE(window.OpenProject(QString::fromStdString(Project("ready.tvp", dir / "out.tvx"))));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavrin - ready.tvp"));
   EXPECT_FALSE(window.sbSpeichern->isEnabled());
@@ -99,7 +103,7 @@ TEST_F(MainWindowTest, OpenEnablesWhatALoadedProjectOffers) {
 
 TEST_F(MainWindowTest, BlankTemplateStartPageAndSaveAs) {
   ProjectSettings settings;
-  TfrmHaupt window(settings, dir / "prog/");
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
   window.NewBlankTemplate();
   EXPECT_TRUE(window.sbSpeichern->isEnabled());
   EXPECT_TRUE(window.sbOptionen->isEnabled());
@@ -124,7 +128,7 @@ TEST_F(MainWindowTest, BlankTemplateStartPageAndSaveAs) {
 
 TEST_F(MainWindowTest, TheCloseQueryAsksOnlyForUnsavedChanges) {
   ProjectSettings settings;
-  TfrmHaupt window(settings, dir / "prog/");
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
   window.NewBlankTemplate();
   window.SetStartPage(QString::fromStdString(start));
   messages.answer = MessageService::Answer::kCancel;
@@ -137,7 +141,7 @@ TEST_F(MainWindowTest, TheCloseQueryAsksOnlyForUnsavedChanges) {
 
 TEST_F(MainWindowTest, CreateHelpAndLanguage) {
   ProjectSettings settings;
-  TfrmHaupt window(settings, dir / "prog/");
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
   ASSERT_TRUE(window.OpenProject(QString::fromStdString(Project("p.tvp", dir / "out.tvx"))));
   EXPECT_TRUE(window.Create());
   EXPECT_TRUE(std::filesystem::exists(dir / "out.tvx"));
@@ -167,13 +171,16 @@ TEST(UnattendedBuildTest, SlashCBuildsAndExitsWithTheOutcome) {
     ASSERT_EQ(test::Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", output, "--type", "1"}).status, 0);
   };
   auto run = [&] {
-    return Shell("cd " + ShellQuoted(dir.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " +
-                 ShellQuoted(tavrin) + " /C p.tvp");
+    return Shell("cd " + ShellQuoted(dir.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" +
+                 ShellQuoted(dir / "config") + " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " + ShellQuoted(tavrin) +
+                 " /C p.tvp");
   };
   project(sample, "out.tvx");
   test::TvxRun built = run();
   EXPECT_EQ(built.status, 0) << built.err;
   EXPECT_EQ(test::Tvx(dir.path(), {"verify", "out.tvx"}).status, 0);
+  EXPECT_EQ(LoadRecentProjects(SettingsFileIn(dir / "config")), RecentList{dir / "p.tvp"})
+      << "the built project stands first in the recent list";
 
   project(dir / "gone.htm", "out2.tvx");
   test::TvxRun gone = run();

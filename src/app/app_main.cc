@@ -14,6 +14,7 @@
 #include "app/file_association.h"
 #include "app/main_window.h"
 #include "app/persisted_settings.h"
+#include "preview/intro_page.h"
 #include "i18n/ui_language.h"
 #include "app/message_service.h"
 #include "i18n/message_catalog.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   if (unattended && !display) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  RegisterIntroScheme();
   // WebEngine describes its graphics set-up on every start; that is no news to a user.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
   QApplication application(argc, argv);

@@ -17,6 +17,7 @@
 #include "app/message_service.h"
 #include "app/progress_window.h"
 #include "app/small_dialogs.h"
+#include "preview/intro_page.h"
 #include "build/file_kinds.h"
 #include "i18n/message_catalog.h"
 #include "i18n/ui_language.h"
@@ -52,6 +53,7 @@ TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder, std:
   views_->addWidget(HTMLStart);
   views_->setCurrentWidget(HTMLStart);  // the introduction covers the preview
   setCentralWidget(views_);
+  intro_ = new IntroPage(HTMLStart);  // the welcome page, until a project is opened
   connect(HTML->page(), &QWebEnginePage::linkHovered, this, [this](const QString& url) { status_link_->setText(url); });
 
   status_link_ = new QLabel(this);
@@ -63,6 +65,8 @@ TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder, std:
   BuildMenus();
   InitSprache();
   UpdateRecentMenu();
+  // Until a project is loaded or begun there is nothing to set up, save as or preview.
+  for (QAction* action : {sbOptionen, sbStartseite, menSpeichernUnter}) action->setEnabled(false);
 
   QScreen* screen = QGuiApplication::primaryScreen();
   bool wide = !screen || screen->size().width() >= 800;
@@ -183,6 +187,7 @@ void TfrmHaupt::InitSprache() {
   sbStartseite->setText(Message(122));
   sbUeber->setText(Message(126));
   BuildLanguageMenu();
+  if (intro_) intro_->FollowLanguage();
 }
 
 void TfrmHaupt::SwitchLanguage(int language) {
@@ -264,7 +269,7 @@ void TfrmHaupt::EnableProjectCommands() {
 
 void TfrmHaupt::HideIntroduction() {
   if (views_->currentWidget() != HTMLStart) return;
-  HTMLStart->setHtml(QString());
+  intro_->Dismiss();
   views_->setCurrentWidget(HTML);
 }
 

@@ -85,6 +85,7 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   QAction* menTrennlinie2 = nullptr;
   QWebEngineView* HTMLStart = nullptr;
   QWebEngineView* HTML = nullptr;
+  class IntroPage* intro_ = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
