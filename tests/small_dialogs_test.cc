@@ -67,6 +67,7 @@ TEST_F(SmallDialogsTest, CaptionsFollowTheUiLanguage) {
   for (QLabel* label : about.findChildren<QLabel*>()) linux_named |= label->text() == QStringLiteral("für Linux");
   EXPECT_TRUE(linux_named);
   EXPECT_EQ(about.findChild<QTabWidget*>()->tabText(0), QStringLiteral("Info"));
+  EXPECT_FALSE(about.findChild<QLabel*>(QStringLiteral("imgInfoLogo"))->pixmap().isNull()) << "our logo is shown";
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "app/small_dialogs.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "i18n/message_catalog.h"
 #include "i18n/version.h"
+#include "preview/intro_page.h"
 
 namespace tavrin {
 
@@ -65,7 +68,22 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
   auto* page = new QWidget(tabs_);
-  auto* page_layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout(page);
+  // Our logo in a white, framed panel at the left.
+  EnsureIntroResources();
+  auto* imgInfoLogo = new QLabel(page);
+  imgInfoLogo->setObjectName(QStringLiteral("imgInfoLogo"));
+  imgInfoLogo->setPixmap(QPixmap(QStringLiteral(":/intro/logo.png")));
+  imgInfoLogo->setAlignment(Qt::AlignCenter);
+  imgInfoLogo->setFixedSize(140, 220);
+  imgInfoLogo->setAutoFillBackground(true);
+  imgInfoLogo->setFrameStyle(QFrame::Box | QFrame::Plain);
+  QPalette white = imgInfoLogo->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  imgInfoLogo->setPalette(white);
+  row->addWidget(imgInfoLogo, 0, Qt::AlignTop);
+  auto* page_layout = new QVBoxLayout();
+  row->addLayout(page_layout, 1);
   QString version = QString::fromUtf8(kProgramName.data(), static_cast<qsizetype>(kProgramName.size())) +
                     QLatin1Char(' ') +
                     QString::fromUtf8(kProgramVersion.data(), static_cast<qsizetype>(kProgramVersion.size()));

@@ -20,14 +20,15 @@
 static void InitIntroResources() { Q_INIT_RESOURCE(intro); }
 
 namespace tavrin {
-namespace {
-
-constexpr char kPageQuery[] = "startpage";
 
 void EnsureIntroResources() {
   static const bool initialised = (InitIntroResources(), true);
   (void)initialised;
 }
+
+namespace {
+
+constexpr char kPageQuery[] = "startpage";
 
 // The page's pictures, by their lower-case names.
 bool IsPictureName(const QString& name) { return name == QLatin1String("logo") || name == QLatin1String("blind"); }

@@ -52,6 +52,9 @@ class IntroSchemeHandler : public QWebEngineUrlSchemeHandler {
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 };
 
+// Makes the welcome page's resources (":/intro/...", the logo among them) available.
+void EnsureIntroResources();
+
 // Shows the welcome page in a view and keeps it in the UI language until a project is
 // opened. The main window makes one for HTMLStart once the UI language is restored, and
 // calls Dismiss() when a project is opened; language switches take care of themselves
