@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/persisted_settings.h"
 #include "app/message_service.h"
+#include "support/scripted_messages.h"
 #include "i18n/ui_language.h"
 #include "project/project_file.h"
 #include "support/gui_application.h"
@@ -24,16 +25,6 @@ namespace {
 using test::Shell;
 using test::ShellQuoted;
 using test::TempDir;
-
-class ScriptedMessages : public MessageService {
- public:
-  Answer Show(QWidget*, const QString& caption, const QString& text, Icon, Buttons) override {
-    shown.push_back(caption + QStringLiteral("|") + text);
-    return answer;
-  }
-  Answer answer = Answer::kNo;
-  std::vector<QString> shown;
-};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -63,7 +54,7 @@ class MainWindowTest : public ::testing::Test {
 
   TempDir dir;
   std::string start;
-  ScriptedMessages messages;
+  test::ScriptedMessages messages{MessageService::Answer::kNo};
   MessageService* previous_ = nullptr;
 };
 

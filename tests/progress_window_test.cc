@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/message_service.h"
+#include "support/scripted_messages.h"
 #include "app/progress_window.h"
 #include "platform/text.h"
 #include "support/gui_application.h"
@@ -18,17 +19,6 @@
 
 namespace tavrin {
 namespace {
-
-// Answers every question with `answer` and keeps every message.
-class ScriptedMessages : public MessageService {
- public:
-  Answer Show(QWidget*, const QString& caption, const QString& text, Icon, Buttons) override {
-    shown.push_back(caption + QStringLiteral("|") + text);
-    return answer;
-  }
-  Answer answer = Answer::kYes;
-  std::vector<QString> shown;
-};
 
 class ProgressWindowTest : public ::testing::Test {
  protected:
@@ -48,7 +38,7 @@ class ProgressWindowTest : public ::testing::Test {
 
   test::TempDir dir;
   ProjectSettings settings;
-  ScriptedMessages messages;
+  test::ScriptedMessages messages{MessageService::Answer::kYes};
   MessageService* previous_ = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QWebEngineHistory>
 
+#include "app/catalog_text.h"
 #include "app/message_service.h"
 #include "app/progress_window.h"
 #include "app/small_dialogs.h"
@@ -75,7 +76,7 @@ TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder, std:
   ResetHere();
 }
 
-QString TfrmHaupt::Message(int n) const { return FromUtf8(MessageText(n)); }
+QString TfrmHaupt::Message(int n) const { return CatalogText(n); }
 
 void TfrmHaupt::BuildActions() {
   auto make = [this](const char* icon, QStyle::StandardPixmap fallback) {

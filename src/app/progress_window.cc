@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/catalog_text.h"
 #include "app/message_service.h"
 #include "build/build_driver.h"
 #include "i18n/message_catalog.h"
@@ -23,8 +24,6 @@ namespace tavrin {
 namespace {
 
 bool g_terminating = false;
-
-QString Message(int n) { return QString::fromUtf8(MessageText(n).c_str()); }
 
 QLabel* MakePanel(QWidget* parent, const QRect& geometry) {
   auto* panel = new QLabel(parent);
@@ -89,13 +88,13 @@ TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::st
 TfrmErstellen::~TfrmErstellen() = default;
 
 void TfrmErstellen::InitSprache() {
-  setWindowTitle(Message(31) + QStringLiteral("..."));
-  lblAusgabedatei_->setText(Message(30) + QStringLiteral(":"));
-  lblAktuelleDatei_->setText(Message(27));
-  lblGroesse_->setText(Message(78));
-  sbAbbruch->setText(Message(25));
-  sbAusfuehren->setText(Message(29));
-  sbFertig->setText(Message(75));
+  setWindowTitle(CatalogText(31) + QStringLiteral("..."));
+  lblAusgabedatei_->setText(CatalogText(30) + QStringLiteral(":"));
+  lblAktuelleDatei_->setText(CatalogText(27));
+  lblGroesse_->setText(CatalogText(78));
+  sbAbbruch->setText(CatalogText(25));
+  sbAusfuehren->setText(CatalogText(29));
+  sbFertig->setText(CatalogText(75));
 }
 
 bool TfrmErstellen::RunBuildHere() {
@@ -182,14 +181,14 @@ void TfrmErstellen::sbAusfuehrenClick() {
   }
   QString viewer = QString::fromStdString(program_folder_) + QStringLiteral("TvxView.exe");
   if (!QFile::exists(viewer)) {
-    MessageService::Current().Show(this, Message(137),
+    MessageService::Current().Show(this, CatalogText(137),
                                    QString::fromUtf8(FillPlaceholders(MessageText(56), {"TvxView.exe"}).c_str()) +
-                                       QStringLiteral("\r\n\r\n") + Message(60),
+                                       QStringLiteral("\r\n\r\n") + CatalogText(60),
                                    MessageService::Icon::kError, MessageService::Buttons::kOk);
   } else if (QFile::exists(QString::fromStdString(output))) {
     QProcess::startDetached(viewer, {QString::fromStdString(output)});
   } else {
-    MessageService::Current().Show(this, Message(47), Message(53), MessageService::Icon::kError,
+    MessageService::Current().Show(this, CatalogText(47), CatalogText(53), MessageService::Icon::kError,
                                    MessageService::Buttons::kOk);
   }
 }
@@ -206,7 +205,7 @@ void TfrmErstellen::ShowFileList() {
              QLatin1Char('\n');
   }
   QDialog list(this);
-  list.setWindowTitle(Message(49));
+  list.setWindowTitle(CatalogText(49));
   list.resize(520, 360);
   auto* layout = new QVBoxLayout(&list);
   auto* memDateiListe = new QPlainTextEdit(&list);

@@ -8,17 +8,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "i18n/message_catalog.h"
+#include "app/catalog_text.h"
 #include "i18n/version.h"
 #include "preview/intro_page.h"
 
 namespace tavrin {
-
-namespace {
-
-QString Message(int n) { return QString::fromUtf8(MessageText(n).c_str()); }
-
-}  // namespace
 
 TfrmNeuesProjekt::TfrmNeuesProjekt(QWidget* parent, std::function<void(int, QString)> help)
     : QDialog(parent), help_(std::move(help)) {
@@ -46,13 +40,13 @@ TfrmNeuesProjekt::TfrmNeuesProjekt(QWidget* parent, std::function<void(int, QStr
 }
 
 void TfrmNeuesProjekt::InitSprache() {
-  setWindowTitle(Message(98) + QStringLiteral("..."));
-  gbNeuesProjekt_->setTitle(Message(106) + QStringLiteral(":"));
-  lblNeuesProjekt_->setText(Message(99));
-  rbNeuesProjektWizard->setText(Message(94));
-  rbNeuesProjektLeereVorlage->setText(Message(28));
-  sbAbbruch->setText(Message(25));
-  sbOK->setText(Message(102));
+  setWindowTitle(CatalogText(98) + QStringLiteral("..."));
+  gbNeuesProjekt_->setTitle(CatalogText(106) + QStringLiteral(":"));
+  lblNeuesProjekt_->setText(CatalogText(99));
+  rbNeuesProjektWizard->setText(CatalogText(94));
+  rbNeuesProjektLeereVorlage->setText(CatalogText(28));
+  sbAbbruch->setText(CatalogText(25));
+  sbOK->setText(CatalogText(102));
 }
 
 void TfrmNeuesProjekt::keyPressEvent(QKeyEvent* event) {
@@ -117,11 +111,11 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmInfo::InitSprache() {
-  setWindowTitle(Message(87));
-  tabs_->setTabText(0, Message(43));
-  lblBetriebssystem_->setText(Message(76));
-  lblRechte_->setText(Message(44) + QStringLiteral("\n") + Message(23) + QStringLiteral("\n") + Message(84));
-  sbOK_->setText(Message(102));
+  setWindowTitle(CatalogText(87));
+  tabs_->setTabText(0, CatalogText(43));
+  lblBetriebssystem_->setText(CatalogText(76));
+  lblRechte_->setText(CatalogText(44) + QStringLiteral("\n") + CatalogText(23) + QStringLiteral("\n") + CatalogText(84));
+  sbOK_->setText(CatalogText(102));
 }
 
 }  // namespace tavrin
