@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "app/small_dialogs.h"
 #include "app/persisted_settings.h"
 #include "app/message_service.h"
 #include "support/scripted_messages.h"
@@ -17,6 +19,7 @@
 #include "project/project_file.h"
 #include "support/gui_application.h"
 #include "support/run_tvx.h"
+#include "support/virtual_display.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
@@ -153,6 +156,48 @@ TEST_F(MainWindowTest, CreateHelpAndLanguage) {
   EXPECT_EQ(window.menUeberTavrin->text(), QStringLiteral("Über Tavrin"));
 }
 
+// The real controls: the toolbar's New opens the new-project dialog, the recent
+// entries and the Language menu work through their menu actions.
+TEST_F(MainWindowTest, ControlsRunTheirCommands) {
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+  window.show();
+  // New -> "as blank template" -> OK.
+  QTimer::singleShot(0, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<TfrmNeuesProjekt*>(widget)) {
+        dialog->rbNeuesProjektLeereVorlage->setChecked(true);
+        dialog->sbOK->click();
+      }
+    }
+  });
+  window.sbNeu->trigger();
+  EXPECT_TRUE(window.sbSpeichern->isEnabled());
+  EXPECT_TRUE(window.sbOptionen->isEnabled());
+
+  // Two projects opened make two recent entries, the latest first.
+  std::string first = Project("first.tvp", dir / "out.tvx");
+  std::string second = Project("second.tvp", dir / "out.tvx");
+  window.OpenProject(QString::fromStdString(first));
+  window.OpenProject(QString::fromStdString(second));
+  ASSERT_TRUE(window.menProjektLaden[1]->isVisible());
+  EXPECT_FALSE(window.menProjektLaden[2]->isVisible());
+  window.menProjektLaden[1]->trigger();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavrin - first.tvp"));
+  // An entry whose file is gone says so and leaves the list.
+  std::filesystem::remove(second);
+  window.menProjektLaden[1]->trigger();
+  EXPECT_EQ(messages.shown.back(), QStringLiteral("Tavrin|The chosen Tavrin project doesn't exist."));
+  EXPECT_FALSE(window.menProjektLaden[1]->isVisible());
+
+  // The Language menu switches and keeps the choice for the next start.
+  window.menSprache2->actions()[1]->trigger();
+  EXPECT_EQ(window.sbOeffnen->text(), QStringLiteral("Öffnen"));
+  EXPECT_EQ(LoadLanguage(dir / "config/Tavrin.conf"), kGerman);
+  window.close();
+  EXPECT_EQ(LoadRecentProjects(dir / "config/Tavrin.conf"), RecentList{first}) << "closing writes the recent list";
+}
+
 // "/c" builds without a window, with and without a display, and says why it failed.
 TEST(UnattendedBuildTest, SlashCBuildsAndExitsWithTheOutcome) {
   TempDir dir;
@@ -182,6 +227,28 @@ TEST(UnattendedBuildTest, SlashCBuildsAndExitsWithTheOutcome) {
   test::TvxRun folder = run();
   EXPECT_EQ(folder.status, 1);
   EXPECT_NE(folder.err.find("The output file could not be created."), std::string::npos) << folder.err;
+
+  // With a display it builds just the same, still without a window.
+  project(sample, "shown.tvx");
+  test::TvxRun displayed = Shell("cd " + ShellQuoted(dir.path()) + " && env DISPLAY=" + test::VirtualDisplay::Name() +
+                                 " XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") +
+                                 " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " + ShellQuoted(tavrin) + " /c p.tvp");
+  EXPECT_EQ(displayed.status, 0) << displayed.err;
+  EXPECT_EQ(test::Tvx(dir.path(), {"verify", "shown.tvx"}).status, 0);
+}
+
+// An interactive start registers the project files with the desktop.
+TEST(InteractiveStartTest, RegistersTheProjectFileType) {
+  TempDir dir;
+  std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();
+  // The program runs until it is told to end; a few seconds are enough for its start.
+  test::TvxRun started = Shell("cd " + ShellQuoted(dir.path()) + " && env DISPLAY=" + test::VirtualDisplay::Name() +
+                               " XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") + " XDG_DATA_HOME=" +
+                               ShellQuoted(dir / "data") + " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu timeout 6 " +
+                               ShellQuoted(tavrin) + "; true");
+  EXPECT_TRUE(std::filesystem::exists(dir / "data/mime/packages/tavrin.xml")) << started.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "data/applications/tavrin.desktop"));
+  EXPECT_NE(TempDir::Read(dir / "data/applications/tavrin.desktop").find("%f"), std::string::npos);
 }
 
 }  // namespace
