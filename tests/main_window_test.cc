@@ -156,6 +156,13 @@ TEST_F(MainWindowTest, CreateHelpAndLanguage) {
   EXPECT_EQ(window.menUeberTavrin->text(), QStringLiteral("Über Tavrin"));
 }
 
+TEST(MainWindowSizeTest, FollowsTheScreensWidth) {
+  EXPECT_EQ(MainWindowSize(1920), QSize(750, 540));
+  EXPECT_EQ(MainWindowSize(800), QSize(750, 540));
+  EXPECT_EQ(MainWindowSize(799), QSize(630, 460));
+  EXPECT_EQ(MainWindowSize(640), QSize(630, 460));
+}
+
 // The real controls: the toolbar's New opens the new-project dialog, the recent
 // entries and the Language menu work through their menu actions.
 TEST_F(MainWindowTest, ControlsRunTheirCommands) {
@@ -235,6 +242,21 @@ TEST(UnattendedBuildTest, SlashCBuildsAndExitsWithTheOutcome) {
                                  " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " + ShellQuoted(tavrin) + " /c p.tvp");
   EXPECT_EQ(displayed.status, 0) << displayed.err;
   EXPECT_EQ(test::Tvx(dir.path(), {"verify", "shown.tvx"}).status, 0);
+}
+
+// "/c" alone, or with a file that does not exist, starts the main window like no
+// argument at all, without a message.
+TEST(InteractiveStartTest, SlashCWithoutAProjectOpensTheMainWindow) {
+  TempDir dir;
+  std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();
+  for (const char* arguments : {"/c", "/c nothing.tvp"}) {
+    test::TvxRun started = Shell("cd " + ShellQuoted(dir.path()) + " && env DISPLAY=" + test::VirtualDisplay::Name() +
+                                 " XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") + " XDG_DATA_HOME=" +
+                                 ShellQuoted(dir / "data") + " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu timeout 4 " +
+                                 ShellQuoted(tavrin) + " " + arguments);
+    EXPECT_EQ(started.status, 124) << arguments << ": the window was still open when the time ran out";
+    EXPECT_EQ(started.err.find("Tavrin:"), std::string::npos) << started.err;
+  }
 }
 
 // An interactive start registers the project files with the desktop.

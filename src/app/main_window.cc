@@ -70,11 +70,12 @@ TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder, std:
   for (QAction* action : {sbOptionen, sbStartseite, menSpeichernUnter}) action->setEnabled(false);
 
   QScreen* screen = QGuiApplication::primaryScreen();
-  bool wide = !screen || screen->size().width() >= 800;
-  resize(wide ? QSize(750, 540) : QSize(630, 460));
+  resize(MainWindowSize(screen ? screen->size().width() : 800));
   if (screen) move(screen->availableGeometry().center() - rect().center());
   ResetHere();
 }
+
+QSize MainWindowSize(int screen_width) { return screen_width >= 800 ? QSize(750, 540) : QSize(630, 460); }
 
 QString TfrmHaupt::Message(int n) const { return CatalogText(n); }
 

@@ -21,6 +21,10 @@
 
 namespace tavrin {
 
+// The main window's size for a screen of this width: 750 x 540 from 800 pixels on,
+// 630 x 460 below.
+QSize MainWindowSize(int screen_width);
+
 class TfrmHaupt : public QMainWindow, public ProjectObserver {
   Q_OBJECT
  public:
