@@ -156,6 +156,21 @@ TEST_F(MainWindowTest, CreateHelpAndLanguage) {
   EXPECT_EQ(window.menUeberTavrin->text(), QStringLiteral("Über Tavrin"));
 }
 
+// F1 starts the reader on the help file of the UI language at topic 4.
+TEST_F(MainWindowTest, HelpStartsTheReaderOnTheHelpOfTheUiLanguage) {
+  std::string viewer = dir.Write("prog/TvxView.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  dir.Write("prog/HILFE.TVX", "help");
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+  window.SwitchLanguage(kGerman);
+  window.menHilfe2->trigger();
+  ASSERT_TRUE(test::ProcessEventsUntil([&] { return std::filesystem::exists(dir / "prog/args.txt"); }));
+  test::ProcessEventsUntil([&] { return std::filesystem::file_size(dir / "prog/args.txt") > 0; });
+  EXPECT_EQ(TempDir::Read(dir / "prog/args.txt"), (dir / "prog/HILFE.TVX") + "\n!1|2|3|4\n");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST(MainWindowSizeTest, FollowsTheScreensWidth) {
   EXPECT_EQ(MainWindowSize(1920), QSize(750, 540));
   EXPECT_EQ(MainWindowSize(800), QSize(750, 540));
