@@ -206,11 +206,12 @@ void TfrmErstellen::ShowFileList() {
   }
   QDialog list(this);
   list.setWindowTitle(CatalogText(49));
-  list.resize(520, 360);
+  list.resize(561, 393);
   auto* layout = new QVBoxLayout(&list);
   auto* memDateiListe = new QPlainTextEdit(&list);
   memDateiListe->setObjectName(QStringLiteral("memDateiListe"));
   memDateiListe->setReadOnly(true);
+  memDateiListe->setLineWrapMode(QPlainTextEdit::NoWrap);
   memDateiListe->setPlainText(lines);
   layout->addWidget(memDateiListe);
   list.exec();
