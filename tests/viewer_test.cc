@@ -38,6 +38,27 @@ class ViewerTest : public ::testing::Test {
     ASSERT_EQ(build.status, 0) << build.err;
   }
 
+  // Builds the pages written under dir/site (start page index.htm) into `output`.
+  void BuildSite(const std::string& output, const std::vector<std::string>& sets = {}) {
+    std::vector<std::string> args = {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output", output,
+                                     "--type", "1"};
+    for (const std::string& set : sets) {
+      args.push_back("--set");
+      args.push_back(set);
+    }
+    ASSERT_EQ(Tvx(dir.path(), args).status, 0);
+    TvxRun build = Tvx(dir.path(), {"build", "p.tvp"});
+    ASSERT_EQ(build.status, 0) << build.err;
+  }
+
+  // A start page titled `title` whose script clicks its one link, to `href`, once loaded.
+  void WriteClickingPage(const std::string& title, const std::string& href) {
+    dir.Write("site/index.htm", "<html><head><title>" + title +
+                                    "</title><script>window.onload = () => setTimeout(() =>"
+                                    " document.getElementById('x').click(), 100);</script></head>"
+                                    "<body><a id=x href='" + href + "'>link</a></body></html>");
+  }
+
   // Runs a program under a virtual display with the settings WebEngine needs here.
   TvxRun Show(const std::string& program, const std::string& arguments, const std::string& environment = "") {
     return Shell("cd " + ShellQuoted(dir.path()) + " && " + environment + " DISPLAY=" + VirtualDisplay::Name() +
@@ -144,9 +165,7 @@ TEST_F(ViewerTest, PagesReachNeitherTheNetworkNorTheDisk) {
             "</script><link rel=stylesheet href='" + origin + "/style.css'></head><body>"
             "<img src='" + origin + "/picture.gif'><iframe src='file:///etc/hostname'></iframe>"
             "<iframe src='" + origin + "/frame.htm'></iframe></body></html>");
-  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output", "web.tvx",
-                             "--type", "1"}).status, 0);
-  ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+  BuildSite("web.tvx");
   TvxRun shown = Screenshot("web.tvx");
   Shell("kill " + pid);
   ASSERT_EQ(shown.status, 0) << shown.err;
@@ -165,9 +184,7 @@ TEST_F(ViewerTest, ReferencesLeftOutsideOpenTheFilesBesideTheOutput) {
             " document.getElementById('a').contentDocument.body.innerText.trim() + '+' +"
             " document.getElementById('b').contentDocument.body.innerText.trim(); };</script></head>"
             "<body><iframe id=a src='sub/note.txt'></iframe><iframe id=b src='../up.txt'></iframe></body></html>");
-  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output",
-                             dir / "site/out.tvx", "--type", "1"}).status, 0);
-  ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+  BuildSite(dir / "site/out.tvx");
   TvxRun shown = Screenshot("site/out.tvx");
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("\tbeside+above\t"), std::string::npos) << shown.out;
@@ -189,16 +206,9 @@ TEST_F(ViewerTest, FullTextSearchFindsPagesAcrossTheDocument) {
 // A click on an external link leaves the reader (to the desktop's browser) unless the
 // document disables external links; the page itself never goes there.
 TEST_F(ViewerTest, ExternalLinksFollowTheRestriction) {
-  dir.Write("site/index.htm",
-            "<html><head><title>links</title><script>window.onload = () => setTimeout(() =>"
-            " document.getElementById('x').click(), 100);</script></head>"
-            "<body><a id=x href='https://example.com/page'>out</a></body></html>");
+  WriteClickingPage("links", "https://example.com/page");
   for (const char* restriction : {"0", "1"}) {
-    ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output", "links.tvx",
-                               "--type", "1", "--set", std::string("EinschraenkungenExterneLinks=") + restriction})
-                  .status,
-              0);
-    ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+    BuildSite("links.tvx", {std::string("EinschraenkungenExterneLinks=") + restriction});
     TvxRun shown = Screenshot("links.tvx");
     ASSERT_EQ(shown.status, 0) << shown.err;
     std::string expected = std::string("external\thttps://example.com/page\t") + (*restriction == '1' ? "blocked" : "opened");
@@ -211,16 +221,9 @@ TEST_F(ViewerTest, ExternalLinksFollowTheRestriction) {
 // document says to open such files without one.
 TEST_F(ViewerTest, ExtraFilesOpenWithTheDesktopsProgram) {
   dir.Write("site/song.wav", "RIFF....WAVE");
-  dir.Write("site/index.htm",
-            "<html><head><title>files</title><script>window.onload = () => setTimeout(() =>"
-            " document.getElementById('x').click(), 100);</script></head>"
-            "<body><a id=x href='song.wav'>listen</a></body></html>");
+  WriteClickingPage("files", "song.wav");
   for (const char* without_question : {"0", "1"}) {
-    ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output", "files.tvx",
-                               "--type", "1", "--set", std::string("DateitypenOhneAbfrageStarten=") + without_question})
-                  .status,
-              0);
-    ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+    BuildSite("files.tvx", {std::string("DateitypenOhneAbfrageStarten=") + without_question});
     TvxRun shown = Screenshot("files.tvx");
     ASSERT_EQ(shown.status, 0) << shown.err;
     std::string expected = std::string("extra\tSONG.WAV\t") + (*without_question == '1' ? "opened" : "asked");
