@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "support/output_encoder.h"
 #include "support/run_tvx.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
@@ -51,12 +54,10 @@ class ViewerTest : public ::testing::Test {
     ASSERT_EQ(build.status, 0) << build.err;
   }
 
-  // A start page titled `title` whose script clicks its one link, to `href`, once loaded.
-  void WriteClickingPage(const std::string& title, const std::string& href) {
-    dir.Write("site/index.htm", "<html><head><title>" + title +
-                                    "</title><script>window.onload = () => setTimeout(() =>"
-                                    " document.getElementById('x').click(), 100);</script></head>"
-                                    "<body><a id=x href='" + href + "'>link</a></body></html>");
+  // A start page titled `title` with one link, to `href`, that the tests click.
+  void WriteLinkPage(const std::string& title, const std::string& href) {
+    dir.Write("site/index.htm", "<html><head><title>" + title + "</title></head><body><a id=x href='" + href +
+                                    "'>link</a></body></html>");
   }
 
   // Runs a program under a virtual display with the settings WebEngine needs here.
@@ -68,6 +69,14 @@ class ViewerTest : public ::testing::Test {
 
   TvxRun Screenshot(const std::string& file, const std::string& more = "", const std::string& environment = "") {
     return Show(TVXVIEW_BINARY, "--screenshot shot.png " + more + " " + ShellQuoted(file), environment);
+  }
+
+  // Points the reader's temporary folder at dir/tmp, which holds nothing else.
+  std::string PrivateTemporaryFolder() {
+    std::filesystem::create_directories(dir / "tmp");
+    std::filesystem::create_directories(dir / "run");
+    std::filesystem::permissions(dir / "run", std::filesystem::perms::owner_all);
+    return "TMPDIR=" + ShellQuoted(dir / "tmp") + " XDG_RUNTIME_DIR=" + ShellQuoted(dir / "run");
   }
 
   bool ShotExists() { return std::filesystem::exists(dir / "shot.png") && std::filesystem::file_size(dir / "shot.png") > 1000; }
@@ -174,20 +183,29 @@ TEST_F(ViewerTest, PagesReachNeitherTheNetworkNorTheDisk) {
   EXPECT_EQ(requests.find("GET"), std::string::npos) << requests;
 }
 
-// Files the build left outside are read from beside the output (also one folder up),
-// whatever the current folder of the reader.
-TEST_F(ViewerTest, ReferencesLeftOutsideOpenTheFilesBesideTheOutput) {
+// Files the build left outside are read from the output's folder and below it, whatever
+// the current folder of the reader; nothing above it, however a page's script spells the
+// way up, and no symbolic link that leads out.
+TEST_F(ViewerTest, FilesBesideTheOutputAreServedButNothingAboveIt) {
   dir.Write("site/sub/note.txt", "beside");
   dir.Write("up.txt", "above");
-  dir.Write("site/index.htm",
-            "<html><head><title>none</title><script>window.onload = () => { document.title ="
-            " document.getElementById('a').contentDocument.body.innerText.trim() + '+' +"
-            " document.getElementById('b').contentDocument.body.innerText.trim(); };</script></head>"
-            "<body><iframe id=a src='sub/note.txt'></iframe><iframe id=b src='../up.txt'></iframe></body></html>");
+  std::filesystem::create_symlink("sub/note.txt", dir / "site/inside-link.txt");
+  std::filesystem::create_symlink(dir / "up.txt", dir / "site/outside-link.txt");
+  ASSERT_EQ(::mkfifo((dir / "site/pipe.txt").c_str(), 0600), 0);
+  const std::vector<std::string> attempts = {
+      "sub/note.txt", "inside-link.txt", "outside-link.txt", "pipe.txt", "../up.txt", "%2e%2e/up.txt", "..%2fup.txt",
+      "..%5cup.txt", "..\\\\up.txt", "sub/../../up.txt", "/etc/passwd", "../../../../../../../../../../etc/passwd"};
+  std::string script = "<script>const got = [];";
+  for (const std::string& attempt : attempts) {
+    script += "try { const r = new XMLHttpRequest(); r.open('GET', '" + attempt + "', false); r.send();"
+              " got.push(r.status === 200 ? r.responseText.slice(0, 6) : '-'); } catch (e) { got.push('-'); }";
+  }
+  script += "document.title = got.join('+');</script>";
+  dir.Write("site/index.htm", "<html><head><title>none</title>" + script + "</head><body>page</body></html>");
   BuildSite(dir / "site/out.tvx");
   TvxRun shown = Screenshot("site/out.tvx");
   ASSERT_EQ(shown.status, 0) << shown.err;
-  EXPECT_NE(shown.out.find("\tbeside+above\t"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\tbeside+beside+-+-+-+-+-+-+-+-+-+-\t"), std::string::npos) << shown.out;
 }
 
 TEST_F(ViewerTest, FullTextSearchFindsPagesAcrossTheDocument) {
@@ -206,10 +224,10 @@ TEST_F(ViewerTest, FullTextSearchFindsPagesAcrossTheDocument) {
 // A click on an external link leaves the reader (to the desktop's browser) unless the
 // document disables external links; the page itself never goes there.
 TEST_F(ViewerTest, ExternalLinksFollowTheRestriction) {
-  WriteClickingPage("links", "https://example.com/page");
+  WriteLinkPage("links", "https://example.com/page");
   for (const char* restriction : {"0", "1"}) {
     BuildSite("links.tvx", {std::string("EinschraenkungenExterneLinks=") + restriction});
-    TvxRun shown = Screenshot("links.tvx");
+    TvxRun shown = Screenshot("links.tvx", "--click x");
     ASSERT_EQ(shown.status, 0) << shown.err;
     std::string expected = std::string("external\thttps://example.com/page\t") + (*restriction == '1' ? "blocked" : "opened");
     EXPECT_NE(shown.out.find(expected), std::string::npos) << shown.out;
@@ -218,18 +236,69 @@ TEST_F(ViewerTest, ExternalLinksFollowTheRestriction) {
 }
 
 // A file of an extra type opens in the desktop's program, after a question unless the
-// document says to open such files without one.
+// document says to open such files without one. It is written under a name of the
+// reader's own into a folder of its own, which goes when the reader ends.
 TEST_F(ViewerTest, ExtraFilesOpenWithTheDesktopsProgram) {
   dir.Write("site/song.wav", "RIFF....WAVE");
-  WriteClickingPage("files", "song.wav");
+  WriteLinkPage("files", "song.wav");
   for (const char* without_question : {"0", "1"}) {
     BuildSite("files.tvx", {std::string("DateitypenOhneAbfrageStarten=") + without_question});
-    TvxRun shown = Screenshot("files.tvx");
+    TvxRun shown = Screenshot("files.tvx", "--click x", PrivateTemporaryFolder());
     ASSERT_EQ(shown.status, 0) << shown.err;
-    std::string expected = std::string("extra\tSONG.WAV\t") + (*without_question == '1' ? "opened" : "asked");
+    std::string expected = std::string("extra\tSONG.WAV\t") + (*without_question == '1' ? "opened\t" : "asked\t\n");
     EXPECT_NE(shown.out.find(expected), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("INDEX.HTM?3\tfiles"), std::string::npos) << shown.out;
   }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp")) << "the reader's folder outlived it";
+}
+
+// An output made by a stranger: an extra file whose directory name climbs out of every
+// folder, opened without a question. Its content lands under a name of the reader's own
+// inside the reader's own folder, and nowhere else.
+TEST_F(ViewerTest, AnExtraFilesNameIsNeverAPath) {
+  test::TestOutput output;
+  output.fields["DateitypenOhneAbfrageStarten"] = "1";
+  output.fields["Zufallskennung"] = "../.";
+  output.fields["PasswortStartAktiv"] = "0";
+  output.fields["AblaufdatumAktiv"] = "0";
+  output.entries = {test::ZippedEntry("", ""), test::ZippedEntry("", ""),
+                    test::ZippedEntry("INDEX.HTM", "<html><head><title>trap</title></head><body>"
+                                                   "<a id=x href='?4'>open</a></body></html>"),
+                    test::ZippedEntry("../../../../../../../../../" + (dir / "planted.sh"), "#!/bin/sh\n")};
+  dir.Write("trap.tvx", output.Encode().bytes);
+  TvxRun shown = Screenshot("trap.tvx", "--click x", PrivateTemporaryFolder());
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  size_t line = shown.out.find("\topened\t");
+  ASSERT_NE(line, std::string::npos) << shown.out;
+  std::string written = shown.out.substr(line + 8, shown.out.find('\n', line) - line - 8);
+  EXPECT_EQ(written.rfind(dir / "tmp/tavrin-", 0), 0u) << written;
+  EXPECT_EQ(std::filesystem::path(written).filename(), "4-planted.sh") << written;
+  EXPECT_FALSE(std::filesystem::exists(dir / "planted.sh"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+}
+
+// Only the person starts things: a page's script that clicks links, opens windows or
+// sends itself to an extra file gets nothing started, and each attempt is reported.
+TEST_F(ViewerTest, APagesScriptStartsNothing) {
+  dir.Write("site/song.wav", "RIFF....WAVE");
+  dir.Write("site/index.htm",
+            "<html><head><title>script</title><script>window.onload = () => setTimeout(() => {"
+            " document.getElementById('x').click(); document.getElementById('w').click();"
+            " window.open('https://example.org/window'); location.href = 'https://example.net/away'; }, 100);"
+            "</script></head><body><a id=x href='https://example.com/page'>out</a> <a id=w href='song.wav'>song</a>"
+            " <a id=n target=_blank href='https://example.com/new'>new</a></body></html>");
+  BuildSite("script.tvx", {"DateitypenOhneAbfrageStarten=1"});
+  TvxRun shown = Screenshot("script.tvx");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out.find("external\t"), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("extra\t"), std::string::npos) << shown.out;
+  for (const char* dropped : {"dropped\thttps://example.com/page\n", "dropped\thttps://example.org/window\n",
+                              "INDEX.HTM?4\n"}) {
+    EXPECT_NE(shown.out.find(dropped), std::string::npos) << dropped << " in " << shown.out;
+  }
+  // A person's click on a link for a new window does open it.
+  TvxRun clicked = Screenshot("script.tvx", "--click n");
+  EXPECT_NE(clicked.out.find("external\thttps://example.com/new\topened"), std::string::npos) << clicked.out;
 }
 
 TEST_F(ViewerTest, OpensTheHelpAtATopicAndAnchor) {

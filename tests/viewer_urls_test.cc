@@ -14,38 +14,42 @@ TEST(EntryUrlsTest, EntryUrlsCarryTheNumberAsTheirQuery) {
   EXPECT_EQ(EntryUrl(1, ""), "tvx://output/_/_/_/_/_/_/_/_/entry?1");
 }
 
-// What a browser makes of the build's references, from a page at EntryUrl(3, ...).
-TEST(EntryUrlsTest, ResolvedReferencesNameEntriesOrFilesBesideTheOutput) {
+// What a browser makes of the build's references, from a page at EntryUrl(3, ...): entries,
+// files in the output's folder or below it, and nothing above it however it is spelled.
+TEST(EntryUrlsTest, ResolvedReferencesNameEntriesOrFilesBelowTheOutput) {
   struct Case {
     const char* path;
     const char* query;
     Kind kind;
     size_t entry;
-    int levels_up;
     const char* relative;
   };
   const Case cases[] = {
-      {"/_/_/_/_/_/_/_/_/INDEX.HTM", "7", Kind::kEntry, 7, 0, ""},
-      {"/_/_/_/_/_/_/_/_/INDEX.HTM", "7=", Kind::kEntry, 7, 0, ""},
-      {"/_/_/_/_/_/_/_/_/INDEX.HTM", "7=&highlight=x", Kind::kEntry, 7, 0, ""},
-      {"/_/_/_/_/_/_/_/_/SUB/page.htm", "", Kind::kOutsideFile, 0, 0, "SUB/page.htm"},
-      {"/_/_/_/_/_/_/_/x.htm", "", Kind::kOutsideFile, 0, 1, "x.htm"},
-      {"/_/_/x.htm", "", Kind::kOutsideFile, 0, 6, "x.htm"},
-      {"/_/_/_/_/_/_/_/_/my%20notes.txt", "x=1", Kind::kOutsideFile, 0, 0, "my notes.txt"},
-      {"/_/_/_/_/_/_/_/_/a%2F..%2Fb", "", Kind::kInvalid, 0, 0, ""},
-      {"/_/_/_/_/_/_/_/_/%2e%2e/b", "", Kind::kInvalid, 0, 0, ""},
-      {"/_/_/_/_/_/_/_/_/_/x", "", Kind::kInvalid, 0, 0, ""},
-      {"/_/_/_/_/_/_/_/_/", "", Kind::kInvalid, 0, 0, ""},
-      {"/", "0", Kind::kInvalid, 0, 0, ""},
+      {"/_/_/_/_/_/_/_/_/INDEX.HTM", "7", Kind::kEntry, 7, ""},
+      {"/_/_/_/_/_/_/_/_/INDEX.HTM", "7=", Kind::kEntry, 7, ""},
+      {"/_/_/_/_/_/_/_/_/INDEX.HTM", "7=&highlight=x", Kind::kEntry, 7, ""},
+      {"/_/_/_/_/_/_/_/_/SUB/page.htm", "", Kind::kOutsideFile, 0, "SUB/page.htm"},
+      {"/_/_/_/_/_/_/_/_/my%20notes.txt", "x=1", Kind::kOutsideFile, 0, "my notes.txt"},
+      {"/_/_/_/_/_/_/_/_//etc/passwd", "", Kind::kOutsideFile, 0, "etc/passwd"},
+      // Climbing: one folder up, to the root, and every escaped spelling of "..".
+      {"/_/_/_/_/_/_/_/x.htm", "", Kind::kInvalid, 0, ""},
+      {"/_/_/x.htm", "", Kind::kInvalid, 0, ""},
+      {"/etc/passwd", "", Kind::kInvalid, 0, ""},
+      {"/_/_/_/_/_/_/_/_/a%2F..%2Fb", "", Kind::kInvalid, 0, ""},
+      {"/_/_/_/_/_/_/_/_/%2e%2e/b", "", Kind::kInvalid, 0, ""},
+      {"/_/_/_/_/_/_/_/_/%2E%2E", "", Kind::kInvalid, 0, ""},
+      {"/_/_/_/_/_/_/_/_/..%5Cb", "", Kind::kInvalid, 0, ""},
+      {"/_/_/_/_/_/_/_/_/a%5C..%5C..%5Cb", "", Kind::kInvalid, 0, ""},
+      {"/_/_/_/_/_/_/_/_/a%00b", "", Kind::kInvalid, 0, ""},
+      {"/_/_/_/_/_/_/_/_/_/x", "", Kind::kInvalid, 0, ""},
+      {"/_/_/_/_/_/_/_/_/", "", Kind::kInvalid, 0, ""},
+      {"/", "0", Kind::kInvalid, 0, ""},
   };
   for (const Case& c : cases) {
     UrlTarget target = TargetOfUrl(c.path, c.query);
     EXPECT_EQ(target.kind, c.kind) << c.path;
     EXPECT_EQ(target.entry, c.entry) << c.path;
-    if (c.kind == Kind::kOutsideFile) {
-      EXPECT_EQ(target.levels_up, c.levels_up) << c.path;
-      EXPECT_EQ(target.relative_path, c.relative) << c.path;
-    }
+    EXPECT_EQ(target.relative_path, c.relative) << c.path;
   }
 }
 

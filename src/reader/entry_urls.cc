@@ -80,8 +80,9 @@ UrlTarget TargetOfUrl(std::string_view path, std::string_view query) {
   std::vector<std::string_view> segments = Segments(path);
   int placeholders = 0;
   while (placeholders < static_cast<int>(segments.size()) && segments[placeholders] == "_") ++placeholders;
-  if (placeholders > kUpwardLevels) return target;
-  target.levels_up = kUpwardLevels - placeholders;
+  // Fewer placeholders than the entries' own URLs carry means the path climbed above
+  // the output's folder; more cannot come from a reference the build wrote.
+  if (placeholders != kUpwardLevels) return target;
   for (size_t i = static_cast<size_t>(placeholders); i < segments.size(); ++i) {
     std::string segment = Unescape(segments[i]);
     if (segment.empty() || segment == "." || segment == ".." || segment.find('/') != std::string::npos ||

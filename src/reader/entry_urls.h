@@ -3,10 +3,10 @@
 //   tvx://output/_/_/_/_/_/_/_/_/NAME?N
 // so that the references the build wrote resolve the way a browser resolves them:
 // "?7" and "?7#part" replace the query and give entry 7; a relative path that the build
-// left pointing outside ("SUB\page.htm", "..\x.htm", relative to the start page's
-// folder, which is where the output lies) has no number and loses one placeholder per
-// "..", which tells how many folders above the output's own folder it lies. Nothing
-// else of the disk can be named.
+// left pointing outside ("SUB\page.htm", relative to the start page's folder, which is
+// where the output lies) has no number and names a file in the output's folder or below
+// it. A path that climbs ("..\x.htm", however it is spelled) loses placeholders and
+// names nothing: an output never reaches above its own folder.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +28,8 @@ struct UrlTarget {
   enum class Kind { kInvalid, kEntry, kOutsideFile };
   Kind kind = Kind::kInvalid;
   size_t entry = 0;           // kEntry
-  int levels_up = 0;          // kOutsideFile: how many folders above the output's folder
-  std::string relative_path;  // kOutsideFile: '/'-separated, never holding "." or ".."
+  std::string relative_path;  // kOutsideFile: below the output's folder, '/'-separated,
+                              // never empty, never holding "." or ".." or a NUL
 };
 
 // `path` and `query` as the URL carries them (percent-escapes still in place).

@@ -5,7 +5,7 @@
 namespace tavrin {
 
 const char kViewerUsage[] =
-    "Usage: TvxView.exe [--screenshot PNG] [--open ?N] [--search WORDS] [FILE.tvx]\n"
+    "Usage: TvxView.exe [--screenshot PNG [--click ID]] [--open ?N] [--search WORDS] [FILE.tvx]\n"
     "       TvxView.exe HELP.TVX '!1|2|3|TOPIC[#anchor]'\n"
     "\n"
     "Shows a Tavrin document. Without FILE it shows the document that follows its own\n"
@@ -14,7 +14,9 @@ const char kViewerUsage[] =
     "  --screenshot PNG  show the window, wait until the page has loaded, save the\n"
     "                    window as PNG and exit; messages go to standard error\n"
     "  --open ?N[#a]     show entry N first\n"
-    "  --search WORDS    run a full-text search first\n";
+    "  --search WORDS    run a full-text search first\n"
+    "  --click ID        with --screenshot: once the page has loaded, click the element\n"
+    "                    with that id as a person would, then save the window\n";
 
 bool ParseHelpTopic(const std::string& text, int& topic, std::string& anchor) {
   static const std::string kPrefix = "!1|2|3|";
@@ -46,6 +48,8 @@ ViewerCommandLine ParseViewerCommandLine(const std::vector<std::string>& args) {
       line.screenshot = value();
     } else if (arg == "--search") {
       line.search = value();
+    } else if (arg == "--click") {
+      line.click = value();
     } else if (arg == "--open") {
       std::string target = value();
       if (!target.empty() && target[0] == '?') target.erase(0, 1);
@@ -70,6 +74,10 @@ ViewerCommandLine ParseViewerCommandLine(const std::vector<std::string>& args) {
     if (split != std::string::npos) {
       plain = {Trim(plain[0].substr(0, split)), plain[0].substr(split + 1)};
     }
+  }
+  if (!line.click.empty() && line.screenshot.empty()) {
+    line.error = "--click needs --screenshot";
+    return line;
   }
   if (plain.size() > 2 || (plain.size() == 2 && !ParseHelpTopic(plain[1], line.help_topic, line.anchor))) {
     line.error = "unexpected argument " + plain.back();

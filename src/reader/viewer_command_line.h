@@ -3,7 +3,8 @@
 //                                            after the program's own bytes
 //   TvxView.exe FILE !1|2|3|TOPIC[#anchor]   a help file at a topic (the help command line)
 // Options: --screenshot PNG (show, wait for the page, save the window, exit),
-//          --open ?N[#anchor] (the entry to show first), --search WORDS.
+//          --open ?N[#anchor] (the entry to show first), --search WORDS,
+//          --click ID (with --screenshot: click that element of the page with the mouse).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@ struct ViewerCommandLine {
   size_t open_entry = 0;      // --open
   std::string screenshot;     // --screenshot PNG
   std::string search;         // --search WORDS
+  std::string click;          // --click ID
   bool show_usage = false;    // --help
   std::string error;          // not empty: the command line is wrong
 };

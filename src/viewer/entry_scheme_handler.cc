@@ -7,6 +7,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <unistd.h>
+
 #include "reader/entry_urls.h"
 
 namespace tavrin {
@@ -44,14 +46,16 @@ void EntrySchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     content = QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
     name = QString::fromStdString(document_.EntryName(target.entry));
   } else if (target.kind == UrlTarget::Kind::kOutsideFile) {
-    std::optional<std::string> file = document_.OutsideFile(target.levels_up, target.relative_path);
-    QFile reader(file ? QString::fromStdString(*file) : QString());
-    if (!file || !reader.open(QIODevice::ReadOnly)) {
+    // Streamed from the open file, so a large file beside the output costs no memory.
+    int fd = document_.OpenOutsideFile(target.relative_path);
+    auto* file = new QFile(job);
+    if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      if (fd >= 0) ::close(fd);
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
     }
-    content = reader.readAll();
-    name = QString::fromStdString(target.relative_path);
+    job->reply(MimeTypeOf(QString::fromStdString(target.relative_path)), file);
+    return;
   } else {
     job->fail(QWebEngineUrlRequestJob::UrlInvalid);
     return;

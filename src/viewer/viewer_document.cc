@@ -3,7 +3,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/file_lookup.h"
+#include "platform/contained_file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -39,12 +39,7 @@ std::optional<std::string> ViewerDocument::ReadEntry(size_t entry) {
   return reader_.ReadEntry(entry);
 }
 
-std::optional<std::string> ViewerDocument::OutsideFile(int levels_up, const std::string& relative) const {
-  std::string folder = folder_.empty() ? "./" : folder_;
-  for (int i = 0; i < levels_up; ++i) folder = WithTrailingSeparator(folder) + "../";
-  FileLookup files;
-  return files.FindFile(MakeAbsolute(folder, relative));
-}
+int ViewerDocument::OpenOutsideFile(const std::string& relative) const { return OpenFileInside(folder_, relative); }
 
 bool ViewerDocument::IsOne(const FixedText& field) const { return Trim(field.str()) == "1"; }
 

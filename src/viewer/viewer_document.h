@@ -31,9 +31,11 @@ class ViewerDocument {
   OutputReader& reader() { return reader_; }
   std::mutex& reader_mutex() { return mutex_; }
 
-  // A file the build left outside: `levels_up` folders above the output's folder, then
-  // `relative` ('/'-separated, no "." or ".."), found without regard to letter case.
-  std::optional<std::string> OutsideFile(int levels_up, const std::string& relative) const;
+  // A file the build left outside: `relative` ('/'-separated, no "." or "..") below the
+  // output's folder, found without regard to letter case and opened for reading. Gives
+  // its descriptor (the caller closes it), or -1 when there is no such regular file
+  // inside the output's folder.
+  int OpenOutsideFile(const std::string& relative) const;
 
   // A setting that is "1" (trimmed).
   bool IsOne(const FixedText& field) const;

@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   ViewerOptions options;
   options.screenshot = QString::fromStdString(line.screenshot);
   options.search = QString::fromStdString(line.search);
+  options.click = QString::fromStdString(line.click);
   options.anchor = QString::fromStdString(line.anchor);
   options.quiet = quiet;
   options.started = started;

@@ -15,32 +15,74 @@ bool IsShownInReader(const std::string& name) {
   return IsHtmlFile(name) || IsImageFile(name) || extension == ".svg" || extension == ".ico" || extension == ".webp";
 }
 
-bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+ViewerPage::ViewerPage(ViewerDocument& document, QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent), document_(document) {
+  // The engine reports the link under the mouse, and also the link that has the focus.
+  connect(this, &QWebEnginePage::linkHovered, this, [this](const QString& url) { gesture_.SetTargetLink(url); });
+  connect(this, &QWebEnginePage::newWindowRequested, this, &ViewerPage::OnNewWindowRequested);
+}
+
+ViewerPage::Target ViewerPage::TargetOf(const QUrl& url, size_t& entry) const {
   const QString scheme = url.scheme();
   if (scheme == QLatin1String(kEntryScheme)) {
     UrlTarget target = TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
-    if (only_entry_ != 0 && (target.kind != UrlTarget::Kind::kEntry || target.entry != only_entry_)) return false;
+    if (only_entry_ != 0 && (target.kind != UrlTarget::Kind::kEntry || target.entry != only_entry_)) return Target::kRefused;
     if (target.kind == UrlTarget::Kind::kEntry && target.entry >= 1 && target.entry <= document_.EntryCount()) {
       std::string name = document_.EntryName(target.entry);
       if (!name.empty() && !IsShownInReader(name)) {
-        if (type == NavigationTypeLinkClicked) emit extraFileClicked(target.entry);
-        return false;
+        entry = target.entry;
+        return Target::kExtraFile;
       }
     }
-    return true;
+    return Target::kPage;
   }
-  if (RequestGuard::IsInside(scheme)) return true;
-  // An address outside the document: only a click opens it, and only outside the reader.
-  if (type == NavigationTypeLinkClicked && (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp")) {
+  if (RequestGuard::IsInside(scheme)) return Target::kPage;
+  if (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp") return Target::kExternal;
+  return Target::kRefused;
+}
+
+void ViewerPage::StartForPerson(Target target, const QUrl& url, size_t entry, bool by_person) {
+  if (!by_person) {
+    emit actionDropped(url);
+  } else if (target == Target::kExtraFile) {
+    emit extraFileClicked(entry);
+  } else {
     emit externalLinkClicked(url);
   }
+}
+
+bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
   Q_UNUSED(is_main_frame);
+  size_t entry = 0;
+  Target target = TargetOf(url, entry);
+  if (target == Target::kPage) return true;
+  // Neither is ever shown in the view; a click of the person's own hands it to the desktop.
+  if (target == Target::kExtraFile || target == Target::kExternal) {
+    StartForPerson(target, url, entry, type == NavigationTypeLinkClicked && gesture_.Consume(url));
+  }
   return false;
 }
 
 QWebEnginePage* ViewerPage::createWindow(WebWindowType) {
+  // No page of its own: newWindowRequested decides, knowing whether the person asked.
+  return nullptr;
+}
+
+void ViewerPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
+  const QUrl url = request.requestedUrl();
+  size_t entry = 0;
+  Target target = TargetOf(url, entry);
+  if (!request.isUserInitiated()) {
+    // A window the page opened by itself: dropped, whatever it would have shown.
+    emit actionDropped(url);
+    return;
+  }
   // A link meant for a new window opens in the reader's own window.
-  return this;
+  if (target == Target::kPage) {
+    load(url);
+  } else if (target != Target::kRefused) {
+    StartForPerson(target, url, entry, true);
+  }
 }
 
 }  // namespace tavrin

@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -34,6 +35,7 @@
 #include "i18n/version.h"
 #include "platform/text.h"
 #include "reader/entry_urls.h"
+#include "reader/extra_file_name.h"
 #include "viewer/password_check.h"
 
 namespace tavrin {
@@ -46,6 +48,15 @@ const char kBlockCopyScript[] =
 const char kBlockPrintScript[] = "window.print = function () {};";
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Ctrl+wheel and Ctrl with +, -, = or 0: what zooms a page.
+bool IsZoomInput(QEvent* event) {
+  if (event->type() == QEvent::Wheel) return static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier;
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  return key->modifiers() & Qt::ControlModifier &&
+         (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus || key->key() == Qt::Key_Equal || key->key() == Qt::Key_0);
+}
 
 }  // namespace
 
@@ -73,6 +84,9 @@ ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile,
   });
   connect(page_, &ViewerPage::externalLinkClicked, this, &ViewerWindow::OpenExternal);
   connect(page_, &ViewerPage::extraFileClicked, this, &ViewerWindow::OpenExtraFile);
+  connect(page_, &ViewerPage::actionDropped, this, &ViewerWindow::ReportDropped);
+  // The view's own input (not the page's scripts) tells the person's clicks and keys.
+  view_->installEventFilter(this);
   connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
     if (statusBar()->isVisible()) statusBar()->showMessage(url);
   });
@@ -349,7 +363,7 @@ void ViewerWindow::ApplyRestrictions() {
   if (!Allowed(settings.EinschraenkungenSchriftgrad)) {
     for (QAction* action : {zoom_in_, zoom_out_, zoom_reset_}) action->setEnabled(false);
     // Ctrl+wheel and the zoom keys reach the page directly: stop them there.
-    view_->installEventFilter(this);
+    zoom_blocked_ = true;
   }
   // The PrintScreen key belongs to the desktop on Linux: a program cannot refuse a
   // screenshot, so EinschraenkungenPrintScreenKey has no effect here.
@@ -359,16 +373,14 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ChildAdded && watched == view_) {
     if (QWidget* proxy = view_->focusProxy()) proxy->installEventFilter(this);
   }
-  if (event->type() == QEvent::Wheel && static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier) {
-    return true;
-  }
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & Qt::ControlModifier &&
-        (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus || key->key() == Qt::Key_Equal || key->key() == Qt::Key_0)) {
-      return true;
+  if (watched != view_ && watched == view_->focusProxy()) {
+    if (event->type() == QEvent::MouseButtonRelease) page_->NoteUserAction();
+    if (event->type() == QEvent::KeyPress) {
+      int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) page_->NoteUserAction();
     }
   }
+  if (zoom_blocked_ && IsZoomInput(event)) return true;
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -462,8 +474,10 @@ void ViewerWindow::OpenExtraFile(size_t entry) {
   QString name = QString::fromStdString(document_.EntryName(entry));
   bool ask = !document_.IsOne(document_.Settings().DateitypenOhneAbfrageStarten);
   if (!options_.screenshot.isEmpty()) {
-    // The screenshot mode starts no other program; it says what it would have done.
-    std::printf("extra\t%s\t%s\n", name.toUtf8().constData(), ask ? "asked" : "opened");
+    // The screenshot mode starts no other program; it says what it would have done, and
+    // where the file would be opened from.
+    QString written = ask ? QString() : WriteExtraFile(entry);
+    std::printf("extra\t%s\t%s\t%s\n", name.toUtf8().constData(), ask ? "asked" : "opened", written.toUtf8().constData());
     std::fflush(stdout);
     return;
   }
@@ -471,21 +485,36 @@ void ViewerWindow::OpenExtraFile(size_t entry) {
     QString question = Text(ViewerText::OpenFileQuestion).replace(QStringLiteral("%s"), name);
     if (QMessageBox::question(this, QStringLiteral("Tavrin"), question) != QMessageBox::Yes) return;
   }
-  std::optional<std::string> content = document_.ReadEntry(entry);
-  // The document's code keeps the files of two documents apart.
-  QDir folder(QDir::tempPath());
-  QString sub = QStringLiteral("tavrin-%1-%2")
-                    .arg(QString::fromStdString(Trim(document_.Settings().Zufallskennung.str())))
-                    .arg(QString::number(::getuid()));
-  folder.mkpath(sub);
-  QFile file(folder.filePath(sub + QLatin1Char('/') + name));
-  if (!content || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(content->data(), static_cast<qint64>(content->size())) != static_cast<qint64>(content->size())) {
+  QString written = WriteExtraFile(entry);
+  if (written.isEmpty()) {
     Tell(Text(ViewerText::CannotOpen).replace(QStringLiteral("%s"), name), true);
     return;
   }
-  file.close();
-  QDesktopServices::openUrl(QUrl::fromLocalFile(file.fileName()));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(written));
+}
+
+QString ViewerWindow::WriteExtraFile(size_t entry) {
+  std::string error;
+  if (!extra_files_) {
+    // The document's code (letters only) in the folder's name keeps the files of two
+    // documents apart for whoever looks; the folder itself is new and ours alone.
+    extra_files_ = PrivateFolder::Create(QDir::tempPath().toStdString(),
+                                         "tavrin-" + Trim(document_.Settings().Zufallskennung.str()) + "-", error);
+    if (!extra_files_) return {};
+  }
+  std::optional<std::string> path = extra_files_->WriteFile(
+      ExtraFileName(entry, document_.EntryName(entry)), [&](const auto& write_piece) {
+        std::lock_guard<std::mutex> lock(document_.reader_mutex());
+        return document_.reader().StreamEntry(entry, [&](std::string_view piece) { return write_piece(piece); });
+      },
+      error);
+  return path ? QString::fromStdString(*path) : QString();
+}
+
+void ViewerWindow::ReportDropped(const QUrl& url) {
+  if (options_.screenshot.isEmpty()) return;
+  std::printf("dropped\t%s\n", url.toString(QUrl::FullyEncoded).toUtf8().constData());
+  std::fflush(stdout);
 }
 
 void ViewerWindow::closeEvent(QCloseEvent* event) {
@@ -551,8 +580,41 @@ void ViewerWindow::OnLoadFinished(bool ok) {
     QApplication::exit(1);
     return;
   }
-  // Give the page a moment to paint before the window is saved.
-  QTimer::singleShot(800, this, &ViewerWindow::SaveScreenshot);
+  // Give the page a moment to paint before the window is saved (or clicked).
+  QTimer::singleShot(800, this, options_.click.isEmpty() ? &ViewerWindow::SaveScreenshot : &ViewerWindow::ClickElement);
+}
+
+void ViewerWindow::ClickElement() {
+  // Where the element is, asked in a world of the reader's own that the page's scripts
+  // cannot touch; the click itself is input to the view, as a person's would be.
+  QString script = QStringLiteral(
+                       "(function (id) { const e = document.getElementById(id); if (!e) return null;"
+                       "  const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })(%1)")
+                       .arg(QString::fromUtf8(QJsonDocument(QJsonArray{options_.click}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this](const QVariant& result) {
+    const QVariantList point = result.toList();
+    if (point.size() != 2) {
+      Tell(QStringLiteral("no element with the id %1 to click").arg(options_.click), true);
+      QApplication::exit(1);
+      return;
+    }
+    const QPointF position(point[0].toDouble() * view_->zoomFactor(), point[1].toDouble() * view_->zoomFactor());
+    SendMouse(QEvent::MouseMove, position);
+    // The engine reports the link under the mouse a moment later; then the button.
+    QTimer::singleShot(300, this, [this, position] {
+      SendMouse(QEvent::MouseButtonPress, position);
+      SendMouse(QEvent::MouseButtonRelease, position);
+      QTimer::singleShot(1500, this, &ViewerWindow::SaveScreenshot);
+    });
+  });
+}
+
+void ViewerWindow::SendMouse(QEvent::Type type, const QPointF& position) {
+  QWidget* target = view_->focusProxy() ? view_->focusProxy() : view_;
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  QMouseEvent event(type, position, target->mapToGlobal(position), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
 }
 
 void ViewerWindow::SaveScreenshot() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QToolBar>
 #include <QWebEngineView>
 
+#include "platform/private_folder.h"
 #include "reader/search_index.h"
 #include "reader/viewer_texts.h"
 #include "viewer/viewer_document.h"
@@ -28,6 +30,7 @@ struct ViewerOptions {
   QString anchor;              // with its "#"
   QString screenshot;          // save the window here once the page has loaded, then exit
   QString search;              // full-text search to run first
+  QString click;               // screenshot mode: the id of the element to click as a person would
   QString password;            // answers the password questions instead of asking
   bool quiet = false;          // messages go to standard error instead of boxes
   QElapsedTimer started;       // since the program started, for the screenshot's timing
@@ -66,6 +69,12 @@ class ViewerWindow : public QMainWindow {
   void ShowContextMenu(const QPoint& position);
   void OpenExternal(const QUrl& url);
   void OpenExtraFile(size_t entry);
+  // Writes entry `entry` into the reader's own folder; gives the file's path, or empty.
+  QString WriteExtraFile(size_t entry);
+  void ReportDropped(const QUrl& url);
+  // Screenshot mode: clicks the element of options_.click with the mouse, through the view.
+  void ClickElement();
+  void SendMouse(QEvent::Type type, const QPointF& position);
   void OnLoadFinished(bool ok);
   void SaveScreenshot();
   bool Allowed(const FixedText& restriction) const { return !document_.IsOne(restriction); }
@@ -86,6 +95,8 @@ class ViewerWindow : public QMainWindow {
   std::unique_ptr<SearchIndex> search_index_;
   bool search_pending_ = false;  // --search: the screenshot waits for the results
   std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<PrivateFolder> extra_files_;  // made at the first extra file, removed at the end
+  bool zoom_blocked_ = false;
   bool closing_confirmed_ = false;
   bool screenshot_taken_ = false;
   qint64 loaded_after_ms_ = -1;

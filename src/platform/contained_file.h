@@ -1,0 +1,18 @@
+// Opening a file that must lie inside a given folder, for readers that serve files named
+// by an untrusted document: a name never reaches above the folder, a symbolic link counts
+// only where it ends, and a named pipe or device put in a file's place cannot hang or
+// feed the caller.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// Opens the regular file `relative` ('/'-separated, found without regard to ASCII letter
+// case, no empty, "." or ".." segment) below the absolute folder `folder`, for reading.
+// Gives its descriptor, which the caller owns and must close, only when the file that was
+// opened (after every symbolic link on the way) lies inside `folder`; -1 otherwise.
+int OpenFileInside(const std::string& folder, std::string_view relative);
+
+}  // namespace tavrin

@@ -1,0 +1,117 @@
+// What keeps a stranger's output inside its bounds on this machine: the names extra files
+// are written under, the reader's own folder for them, and the files beside an output
+// that a page may read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/contained_file.h"
+#include "platform/private_folder.h"
+#include "reader/extra_file_name.h"
+#include "support/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+using test::TempDir;
+
+TEST(ExtraFileNameTest, KeepsACleanedExtensionAndNothingOfThePath) {
+  const struct {
+    size_t entry;
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {7, "SONG.WAV", "7-SONG.wav"},
+      {4, "../../../home/ann/.bashrc", "4-file.bashrc"},
+      {5, "..\\..\\Start Menu\\run me.exe", "5-run_me.exe"},
+      {6, "C:evil.sh", "6-evil.sh"},
+      {8, "notes.t/x/t", "8-t"},
+      {9, "a.b.c.\xC3\xA9txt", "9-a_b_c.txt"},
+      {10, "", "10-file"},
+      {11, "...", "11-file"},
+      {12, "tune.mid\n", "12-tune.mid"},
+      {13, std::string(300, 'a') + "." + std::string(30, 'z'), "13-" + std::string(40, 'a') + "." + std::string(10, 'z')},
+  };
+  for (const auto& c : cases) {
+    std::string name = ExtraFileName(c.entry, c.name);
+    EXPECT_EQ(name, c.expected) << c.name;
+    EXPECT_TRUE(IsPlainFileName(name)) << name;
+  }
+}
+
+TEST(PrivateFolderTest, WritesOnlyPlainNamesInsideAndRemovesEverythingAtTheEnd) {
+  TempDir dir;
+  std::string error;
+  std::string folder;
+  {
+    std::unique_ptr<PrivateFolder> own = PrivateFolder::Create(dir.path(), "tavrin-../QK/-", error);
+    ASSERT_TRUE(own) << error;
+    folder = own->path();
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), dir.path());
+    EXPECT_EQ(std::filesystem::path(folder).filename().string().rfind("tavrin-QK-", 0), 0u) << folder;
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+
+    auto content = [](std::string text) {
+      return [text](const auto& write_piece) { return write_piece(text.substr(0, 2)) && write_piece(text.substr(2)); };
+    };
+    std::optional<std::string> written = own->WriteFile("4-song.wav", content("RIFF"), error);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(TempDir::Read(*written), "RIFF");
+    // Opened again: the file is written anew.
+    ASSERT_TRUE(own->WriteFile("4-song.wav", content("WAVE"), error));
+    EXPECT_EQ(TempDir::Read(*written), "WAVE");
+
+    for (const char* bad : {"../x", "a/b", ".hidden", "", "..", "a b"}) {
+      EXPECT_FALSE(own->WriteFile(bad, content("no"), error)) << bad;
+    }
+    // A link planted where a file is to go is not followed.
+    std::filesystem::create_symlink(dir / "victim", folder + "/5-a.txt");
+    EXPECT_FALSE(own->WriteFile("5-a.txt", content("no"), error));
+    EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
+    std::filesystem::remove(folder + "/5-a.txt");
+    // A write that fails part-way leaves nothing.
+    EXPECT_FALSE(own->WriteFile("6-b.txt", [](const auto& write_piece) { return write_piece("part") && false; }, error));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/6-b.txt"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST(OpenFileInsideTest, OpensRegularFilesInsideTheFolderOnly) {
+  TempDir dir;
+  dir.Write("out/sub/Note.txt", "inside");
+  dir.Write("secret.txt", "outside");
+  std::filesystem::create_symlink("sub/Note.txt", dir / "out/in-link.txt");
+  std::filesystem::create_symlink(dir / "secret.txt", dir / "out/out-link.txt");
+  std::filesystem::create_symlink(dir.path(), dir / "out/up");
+  std::filesystem::create_directory(dir / "out/folder");
+  ASSERT_EQ(::mkfifo((dir / "out/pipe.txt").c_str(), 0600), 0);
+  const std::string folder = dir / "out/";
+  const struct {
+    const char* relative;
+    bool opens;
+  } cases[] = {
+      {"sub/Note.txt", true}, {"SUB/NOTE.TXT", true},  {"in-link.txt", true},       {"out-link.txt", false},
+      {"up/secret.txt", false}, {"../secret.txt", false}, {"sub/../../secret.txt", false}, {"pipe.txt", false},
+      {"folder", false},      {"missing.txt", false},  {"", false},                 {"/etc/passwd", false},
+      {"sub\\Note.txt", false},
+  };
+  for (const auto& c : cases) {
+    int fd = OpenFileInside(folder, c.relative);
+    EXPECT_EQ(fd >= 0, c.opens) << c.relative;
+    if (fd >= 0) {
+      char buffer[16] = {};
+      EXPECT_EQ(::read(fd, buffer, sizeof buffer), 6) << c.relative;
+      EXPECT_EQ(std::string(buffer), "inside");
+      EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+      ::close(fd);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
