@@ -7,9 +7,18 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include "build/file_kinds.h"
+#include "i18n/message_catalog.h"
+#include "reader/entry_limits.h"
 #include "reader/entry_urls.h"
+#include "reader/viewer_texts.h"
+#include "viewer/entry_device.h"
 
 namespace tavrin {
+
+bool IsPage(const QString& name, const QByteArray& mime_type) {
+  return mime_type == "text/html" || IsHtmlFile(name.toStdString());
+}
 
 QByteArray MimeTypeOf(const QString& name) {
   QString lower = name.toLower();
@@ -30,19 +39,51 @@ void EntrySchemeHandler::RegisterScheme() {
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+void EntrySchemeHandler::ReplyWithEntry(QWebEngineUrlRequestJob* job, size_t entry) {
+  std::unique_ptr<EntryStream> stream = document_.OpenEntry(entry);
+  if (!stream) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  const QString name = QString::fromStdString(document_.EntryName(entry));
+  const QByteArray type = MimeTypeOf(name);
+  // A page is parsed whole by the view; the stream holds the content to its recorded size.
+  if (IsPage(name, type) && stream->recordedSize() > kMaxPageSize) {
+    auto* buffer = new QBuffer(job);
+    buffer->setData(PageTooLargeHtml(name));
+    job->reply("text/html", buffer);
+    return;
+  }
+  job->reply(type, new EntryDevice(std::move(stream), job));
+}
+
+QByteArray EntrySchemeHandler::PageTooLargeHtml(const QString& name) const {
+  const std::string text = FillPlaceholders(ViewerTextIn(ViewerText::PageTooLarge, language_), {name.toStdString()});
+  const QString escaped = QString::fromStdString(text).toHtmlEscaped();
+  return QStringLiteral(
+             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+             "<body style=\"font-family: sans-serif; margin: 2em\"><h2>%1</h2></body></html>")
+      .arg(escaped)
+      .toUtf8();
+}
+
+void EntrySchemeHandler::ReplyWithFile(QWebEngineUrlRequestJob* job, const QString& path, const QString& name) {
+  auto* file = new QFile(path, job);
+  if (!file->open(QIODevice::ReadOnly)) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  job->reply(MimeTypeOf(name), file);
+}
+
 void EntrySchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
   UrlTarget target = TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
   QByteArray content;
   QString name;
   if (target.kind == UrlTarget::Kind::kEntry) {
-    std::optional<std::string> bytes = document_.ReadEntry(target.entry);
-    if (!bytes) {
-      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-      return;
-    }
-    content = QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    name = QString::fromStdString(document_.EntryName(target.entry));
+    ReplyWithEntry(job, target.entry);
+    return;
   } else if (target.kind == UrlTarget::Kind::kOutsideFile) {
     std::optional<std::string> file = document_.OutsideFile(target.levels_up, target.relative_path);
     QFile reader(file ? QString::fromStdString(*file) : QString());

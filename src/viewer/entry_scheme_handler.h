@@ -11,18 +11,36 @@ namespace tavrin {
 class EntrySchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
-  EntrySchemeHandler(ViewerDocument& document, QObject* parent) : QWebEngineUrlSchemeHandler(parent), document_(document) {}
+  EntrySchemeHandler(ViewerDocument& document, QObject* parent)
+      : QWebEngineUrlSchemeHandler(parent), document_(document), language_(document.Language()) {}
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
   // Registers the scheme; must run before the application object is made.
   static void RegisterScheme();
 
+  // Replies with a file of the disk, read in pieces as the view reads it (the whole
+  // file is never held); fails the job when it cannot be opened. `name` gives the type.
+  static void ReplyWithFile(QWebEngineUrlRequestJob* job, const QString& path, const QString& name);
+
+ public slots:
+  // The language of the reader's own pages (0 to 9), as the window's Language menu sets it.
+  void SetLanguage(int language) { language_ = language; }
+
  private:
+  // Replies with the entry's content, streamed; a page above kMaxPageSize gets a page
+  // of ours that says why it is not shown.
+  void ReplyWithEntry(QWebEngineUrlRequestJob* job, size_t entry);
+  QByteArray PageTooLargeHtml(const QString& name) const;
+
   ViewerDocument& document_;
+  int language_;
 };
 
 // The MIME type for a file name, by its extension.
 QByteArray MimeTypeOf(const QString& name);
+
+// Whether the view parses an entry of this name and type as a page.
+bool IsPage(const QString& name, const QByteArray& mime_type);
 
 }  // namespace tavrin

@@ -39,6 +39,18 @@ std::optional<std::string> ViewerDocument::ReadEntry(size_t entry) {
   return reader_.ReadEntry(entry);
 }
 
+std::optional<std::string> ViewerDocument::ReadSmallEntry(size_t entry, uint64_t max_size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::optional<EntryArchiveInfo> info = reader_.ReadEntryInfo(entry);
+  if (!info || info->content_size > max_size) return std::nullopt;
+  return reader_.ReadEntry(entry);
+}
+
+std::unique_ptr<EntryStream> ViewerDocument::OpenEntry(size_t entry) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return reader_.OpenEntry(entry);
+}
+
 std::optional<std::string> ViewerDocument::OutsideFile(int levels_up, const std::string& relative) const {
   std::string folder = folder_.empty() ? "./" : folder_;
   for (int i = 0; i < levels_up; ++i) folder = WithTrailingSeparator(folder) + "../";
