@@ -47,7 +47,8 @@ void EntrySchemeHandler::ReplyWithEntry(QWebEngineUrlRequestJob* job, size_t ent
   }
   const QString name = QString::fromStdString(document_.EntryName(entry));
   const QByteArray type = MimeTypeOf(name);
-  // A page is parsed whole by the view; the stream holds the content to its recorded size.
+  // The view parses a page whole. The stream never gives more than the archive records,
+  // so the recorded size is the one to hold to the limit.
   if (IsPage(name, type) && stream->recordedSize() > kMaxPageSize) {
     auto* buffer = new QBuffer(job);
     buffer->setData(PageTooLargeHtml(name));
