@@ -193,6 +193,105 @@ TEST_F(OutputReaderTest, StopsWhenTheReceiverStops) {
   EXPECT_FALSE(reader.hasError());
 }
 
+// What reading an opened entry `capacity` bytes at a time gave.
+struct Streamed {
+  std::string content;
+  size_t largest_piece = 0;
+  bool done = false;
+  std::string error;
+};
+
+Streamed ReadStream(EntryStream& stream, size_t capacity) {
+  Streamed got;
+  std::string piece(capacity, '\0');
+  while (!stream.done() && !stream.failed()) {
+    const size_t made = stream.Read(piece.data(), capacity);
+    got.content.append(piece, 0, made);
+    got.largest_piece = std::max(got.largest_piece, made);
+  }
+  got.done = stream.done();
+  got.error = stream.errorString();
+  return got;
+}
+
+TEST_F(OutputReaderTest, OpenedEntriesGiveTheirContentInPiecesOfTheCallersSize) {
+  const test::DeflatedFill big = test::DeflateFilled("<html><body>", ' ', 3 * 1024 * 1024 + 17);
+  TestOutput output = TypicalOutput();
+  output.entries.push_back({"BIG.HTM", MakeZip({test::FilledMember(big)}), ""});
+  OutputReader reader;
+  ASSERT_TRUE(reader.Open(Write(output.Encode().bytes))) << reader.errorString();
+  for (const size_t capacity : {size_t{1}, size_t{1000}, size_t{64 * 1024}, size_t{4 * 1024 * 1024}}) {
+    SCOPED_TRACE("capacity " + std::to_string(capacity));
+    std::unique_ptr<EntryStream> stream = reader.OpenEntry(6);
+    ASSERT_TRUE(stream) << reader.errorString();
+    EXPECT_EQ(stream->recordedSize(), big.size);
+    const Streamed got = ReadStream(*stream, capacity);
+    EXPECT_TRUE(got.done) << got.error;
+    EXPECT_EQ(got.content.size(), big.size);
+    EXPECT_EQ(got.content.substr(0, 13), "<html><body> ");
+    EXPECT_LE(got.largest_piece, capacity);
+  }
+  // A stream shares only the file with its reader, and outlives it.
+  std::unique_ptr<EntryStream> page = reader.OpenEntry(4);
+  ASSERT_TRUE(page);
+  reader.Close();
+  EXPECT_EQ(ReadStream(*page, 100).content, output.entries[3].content);
+  EXPECT_FALSE(reader.OpenEntry(4));
+}
+
+// Content whose archive misstates it stops with an error, and never gives more than the
+// archive records: a member of 300 MiB of zeros that records 1000 bytes (300 KiB in the
+// file) gives at most 1000 bytes, the same for the reader's other ways of reading.
+TEST_F(OutputReaderTest, EntriesThatBreakTheirArchivesClaimsStop) {
+  const test::DeflatedFill zeros = test::DeflateFilled("", '\0', 300 * 1024 * 1024);
+  const test::DeflatedFill page = test::DeflateFilled("<p>", ' ', 5000);
+  ASSERT_LT(zeros.data.size(), 1024u * 1024);
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::function<void(std::vector<Row>&)> edit_rows;
+    uint64_t most_given;
+    const char* problem;
+  };
+  ZipMember wrong_crc = test::FilledMember(page);
+  wrong_crc.crc32 = page.crc32 ^ 1;
+  const Case cases[] = {
+      {"inflates past its recorded size", MakeZip({test::FilledMember(zeros, 1000)}), nullptr, 1000,
+       "entry 3 (INDEX.HTM): the member inflates to more than its recorded 1000 bytes"},
+      {"ends before its recorded size", MakeZip({test::FilledMember(page, 6000)}), nullptr, 5000,
+       "the member's content is 5000 bytes long instead of the recorded 6000"},
+      {"wrong CRC-32", MakeZip({wrong_crc}), nullptr, 5000, "the member's content does not match its recorded CRC-32"},
+      {"archive disowned by the directory", MakeZip({test::FilledMember(page)}),
+       [](std::vector<Row>& rows) { rows[2].check = "0BAD0BAD"; }, 0,
+       "entry 3 (INDEX.HTM): the archive is damaged: the directory gives its check value as \"0BAD0BAD\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestOutput output = TypicalOutput();
+    output.entries[2].archive = c.archive;
+    output.edit_rows = c.edit_rows;
+    OutputReader reader;
+    ASSERT_TRUE(reader.Open(Write(output.Encode().bytes))) << reader.errorString();
+
+    std::unique_ptr<EntryStream> stream = reader.OpenEntry(3);
+    ASSERT_TRUE(stream) << reader.errorString();
+    const Streamed got = ReadStream(*stream, 64 * 1024);
+    EXPECT_FALSE(got.done);
+    EXPECT_THAT(got.error, HasSubstr(c.problem));
+    EXPECT_LE(got.content.size(), c.most_given);
+
+    uint64_t given = 0;
+    EXPECT_FALSE(reader.StreamEntry(3, [&given](std::string_view piece) {
+      given += piece.size();
+      return true;
+    }));
+    EXPECT_THAT(reader.errorString(), HasSubstr(c.problem));
+    EXPECT_LE(given, c.most_given);
+    EXPECT_FALSE(reader.ReadEntry(3));
+    EXPECT_THAT(reader.Verify().problems, ::testing::Contains(HasSubstr(c.problem)));
+  }
+}
+
 TEST_F(OutputReaderTest, RefusesEntryNumbersOutsideTheDirectory) {
   OutputReader reader;
   EXPECT_FALSE(reader.ReadEntry(1));

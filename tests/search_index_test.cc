@@ -17,6 +17,8 @@
 #include "build/output_reader.h"
 #include "platform/text.h"
 #include "project/settings.h"
+#include "reader/entry_limits.h"
+#include "support/output_encoder.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 
@@ -354,6 +356,28 @@ TEST_F(SearchIndexTest, DamagedPageIsLeftOutAndReported) {
   EXPECT_EQ(Names(index.Search("page", 10)), std::vector<std::string>{"index.htm"});
   ASSERT_EQ(index.problems().size(), 1u);
   EXPECT_NE(index.problems()[0].find("entry 4 (BAD.HTM)"), std::string::npos) << index.problems()[0];
+}
+
+// A page is held whole while it is indexed, so one that records more than kMaxPageSize
+// is left out unread: its data are cut short after their start, which reading would
+// report instead. A page of exactly kMaxPageSize is indexed.
+TEST_F(SearchIndexTest, PagesAboveTheSizeLimitAreLeftOutUnread) {
+  const test::DeflatedFill at_limit = test::DeflateFilled("<p>limit page</p>", ' ', kMaxPageSize);
+  test::DeflatedFill above = test::DeflateFilled("<p>huge page</p>", ' ', kMaxPageSize + 1);
+  above.data.resize(above.data.size() / 2);
+  test::TestOutput output;
+  output.entries = {test::ZippedEntry("", ""), test::ZippedEntry("", ""),
+                    test::ZippedEntry("INDEX.HTM", "<p>small page</p>"),
+                    {"LIMIT.HTM", test::MakeZip({test::FilledMember(at_limit)}), ""},
+                    {"HUGE.HTM", test::MakeZip({test::FilledMember(above)}), ""}};
+  SearchIndex index(dir.Write("limits.tvx", output.Encode().bytes));
+  std::set<size_t> found;
+  for (const SearchHit& hit : index.Search("page", 10)) found.insert(hit.entry);
+  EXPECT_EQ(found, (std::set<size_t>{3, 4}));
+  ASSERT_EQ(index.problems().size(), 1u);
+  EXPECT_NE(index.problems()[0].find("entry 5 (HUGE.HTM) is 67108865 bytes long, more than the 64 MiB a page may have"),
+            std::string::npos)
+      << index.problems()[0];
 }
 
 TEST_F(SearchIndexTest, AFileThatIsNoOutputCannotBeSearched) {

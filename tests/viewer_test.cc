@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "reader/entry_limits.h"
 #include "support/output_encoder.h"
 #include "support/run_tvx.h"
 #include "support/temp_dir.h"
@@ -299,6 +300,95 @@ TEST_F(ViewerTest, APagesScriptStartsNothing) {
   // A person's click on a link for a new window does open it.
   TvxRun clicked = Screenshot("script.tvx", "--click n");
   EXPECT_NE(clicked.out.find("external\thttps://example.com/new\topened"), std::string::npos) << clicked.out;
+}
+
+// An output made by the tests' own encoder, as a hostile one would be: no password, no
+// expiry, in `language`; entry 3 is the start page `page`.
+test::TestOutput HandMadeOutput(const std::string& page, const std::string& language = "00") {
+  test::TestOutput output;
+  output.fields["PasswortStartAktiv"] = "0";
+  output.fields["AblaufdatumAktiv"] = "0";
+  output.fields["SpracheAuswahl"] = language;
+  output.entries = {test::ZippedEntry("", ""), test::ZippedEntry("", ""), test::ZippedEntry("INDEX.HTM", page)};
+  return output;
+}
+
+// The header of an uncompressed 32-bit BMP picture of that size; its pixels follow.
+std::string BmpHeader(uint32_t width, uint32_t height) {
+  std::string header;
+  auto put = [&header](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) header += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const uint32_t pixels = width * height * 4;
+  header += "BM";
+  put(54 + pixels, 4);
+  put(0, 4);
+  put(54, 4);
+  for (const uint32_t value : {40u, width, height}) put(value, 4);
+  put(1, 2);
+  put(32, 2);
+  for (const uint32_t value : {0u, pixels, 2835u, 2835u, 0u, 0u}) put(value, 4);
+  return header;
+}
+
+// A page that records more than kMaxPageSize is not read: the reader shows a page of
+// its own that says why, in the document's language.
+TEST_F(ViewerTest, APageAboveTheSizeLimitIsRefusedWithAMessage) {
+  const test::DeflatedFill huge = test::DeflateFilled("<html><title>huge</title><body>", ' ', kMaxPageSize + 1);
+  for (const auto& [language, message] : {std::pair<std::string, std::string>{"00", "The page INDEX.HTM is too large"},
+                                          {"01", "Die Seite INDEX.HTM ist zu groß"}}) {
+    test::TestOutput output = HandMadeOutput("", language);
+    output.entries[2].archive = test::MakeZip({test::FilledMember(huge)});
+    dir.Write("huge.tvx", output.Encode().bytes);
+    TvxRun shown = Screenshot("huge.tvx");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("INDEX.HTM?3\t" + message), std::string::npos) << shown.out;
+  }
+}
+
+// Pictures stream whatever their size; a picture whose content breaks its archive's
+// claims fails to load instead of showing what came before.
+TEST_F(ViewerTest, PicturesStreamWholeOrFail) {
+  const test::DeflatedFill big = test::DeflateFilled(BmpHeader(4096, 4608), '\0', 54 + 4096 * 4608 * 4);
+  ASSERT_GT(big.size, kMaxPageSize);
+  test::ZipMember wrong_crc = test::FilledMember(big);
+  wrong_crc.crc32 = big.crc32 ^ 1;
+  struct Case {
+    const char* what;
+    test::ZipMember picture;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"a 72 MiB picture", test::FilledMember(big), "loaded 4096x4608"},
+      {"inflates past its recorded size", test::FilledMember(big, 100000), "failed"},
+      {"wrong CRC-32", wrong_crc, "failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestOutput output = HandMadeOutput(
+        "<html><head><title>waiting</title></head><body><img src='?4' onerror=\"document.title = 'failed'\""
+        " onload=\"document.title = 'loaded ' + this.naturalWidth + 'x' + this.naturalHeight\"></body></html>");
+    output.entries.push_back({"PICTURE.BMP", test::MakeZip({c.picture}), ""});
+    dir.Write("picture.tvx", output.Encode().bytes);
+    TvxRun shown = Screenshot("picture.tvx");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find(std::string("INDEX.HTM?3\t") + c.title + "\t"), std::string::npos) << shown.out;
+  }
+}
+
+// The brand mark is read whole, so one above kMaxBrandMarkSize is not shown.
+TEST_F(ViewerTest, ABrandMarkAboveItsLimitIsNotShown) {
+  for (const uint32_t height : {25u, 7000u}) {  // 4 KiB and 1.1 MB
+    const std::string mark = BmpHeader(40, height) + std::string(40 * height * 4, '\x40');
+    test::TestOutput output = HandMadeOutput("<html><title>mark</title></html>");
+    output.fields["LeistenBrandmarkeAnzeigen"] = "0";
+    output.entries[0] = test::ZippedEntry("MARK.BMP", mark);
+    dir.Write("mark.tvx", output.Encode().bytes);
+    TvxRun shown = Screenshot("mark.tvx");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const bool small = mark.size() <= kMaxBrandMarkSize;
+    EXPECT_NE(shown.out.find(small ? " brand=1 " : " brand=0 "), std::string::npos) << mark.size() << shown.out;
+  }
 }
 
 TEST_F(ViewerTest, OpensTheHelpAtATopicAndAnchor) {

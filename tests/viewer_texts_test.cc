@@ -16,7 +16,7 @@ namespace {
 const std::set<ViewerText> kKeysWithPlaceholder{
     ViewerText::PasswordWrong, ViewerText::OpenExternalQuestion, ViewerText::OpenFileQuestion,
     ViewerText::FileNotFound,  ViewerText::NotAnOutput,          ViewerText::CannotOpen,
-    ViewerText::AboutText};
+    ViewerText::PageTooLarge, ViewerText::AboutText};
 
 std::vector<ViewerText> AllKeys() {
   std::vector<ViewerText> keys;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "platform/text.h"
@@ -285,107 +286,6 @@ std::optional<uint64_t> ReadLocalHeader(const ArchiveRange& archive, const Centr
   return data_offset;
 }
 
-// Counts, checks and passes on the content as it is produced.
-class ContentCheck {
- public:
-  ContentCheck(const EntryArchiveInfo& info, const ContentSink& sink, std::string* error)
-      : info_(info), sink_(sink), error_(error) {}
-
-  bool Take(const char* data, size_t length) {
-    if (length > info_.content_size - produced_) {
-      *error_ = "the member inflates to more than its recorded " + std::to_string(info_.content_size) + " bytes";
-      return false;
-    }
-    produced_ += length;
-    crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data), length);
-    if (sink_ && !sink_(std::string_view(data, length))) {
-      *error_ = "the receiver of the content stopped taking it";
-      return false;
-    }
-    return true;
-  }
-
-  bool Finish() {
-    if (produced_ != info_.content_size) {
-      *error_ = "the member's content is " + std::to_string(produced_) + " bytes long instead of the recorded " +
-                std::to_string(info_.content_size);
-      return false;
-    }
-    if (crc_ != info_.crc32) {
-      *error_ = "the member's content does not match its recorded CRC-32";
-      return false;
-    }
-    return true;
-  }
-
- private:
-  const EntryArchiveInfo& info_;
-  const ContentSink& sink_;
-  std::string* error_;
-  uint64_t produced_ = 0;
-  uLong crc_ = crc32_z(0, nullptr, 0);
-};
-
-bool CopyStored(const RandomAccessFile& file, const EntryArchiveInfo& info, ContentCheck& check, std::string* error) {
-  std::string chunk;
-  for (uint64_t done = 0; done < info.compressed_size;) {
-    const size_t length = static_cast<size_t>(std::min<uint64_t>(kChunk, info.compressed_size - done));
-    if (!file.ReadAt(info.data_offset + static_cast<int64_t>(done), length, &chunk, error)) return false;
-    if (!check.Take(chunk.data(), chunk.size())) return false;
-    done += length;
-  }
-  return check.Finish();
-}
-
-struct InflateStream {
-  z_stream stream{};
-  bool ready = false;
-  ~InflateStream() {
-    if (ready) inflateEnd(&stream);
-  }
-};
-
-bool Inflate(const RandomAccessFile& file, const EntryArchiveInfo& info, ContentCheck& check, std::string* error) {
-  InflateStream z;
-  if (inflateInit2(&z.stream, -MAX_WBITS) != Z_OK) {
-    *error = "the member cannot be inflated: zlib could not start";
-    return false;
-  }
-  z.ready = true;
-  std::string input;
-  auto output = std::make_unique<char[]>(kChunk);
-  uint64_t read = 0;
-  int status = Z_OK;
-  while (status != Z_STREAM_END) {
-    if (z.stream.avail_in == 0) {
-      if (read == info.compressed_size) {
-        *error = "the member's deflated data are cut short";
-        return false;
-      }
-      const size_t length = static_cast<size_t>(std::min<uint64_t>(kChunk, info.compressed_size - read));
-      if (!file.ReadAt(info.data_offset + static_cast<int64_t>(read), length, &input, error)) return false;
-      read += length;
-      z.stream.next_in = reinterpret_cast<Bytef*>(input.data());
-      z.stream.avail_in = static_cast<uInt>(length);
-    }
-    z.stream.next_out = reinterpret_cast<Bytef*>(output.get());
-    z.stream.avail_out = static_cast<uInt>(kChunk);
-    status = inflate(&z.stream, Z_NO_FLUSH);
-    if (status == Z_BUF_ERROR && z.stream.avail_in != 0) status = Z_DATA_ERROR;  // no progress possible
-    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-      *error =
-          std::string("the member's deflated data are damaged (") + (z.stream.msg ? z.stream.msg : "zlib error") + ")";
-      return false;
-    }
-    if (!check.Take(output.get(), kChunk - z.stream.avail_out)) return false;
-  }
-  if (z.stream.avail_in != 0 || read != info.compressed_size) {
-    *error = "the member's deflated data end before its recorded compressed size";
-    return false;
-  }
-  return check.Finish();
-}
-
 }  // namespace
 
 std::optional<EntryArchiveInfo> ReadEntryArchiveInfo(const RandomAccessFile& file, int64_t offset, int64_t size,
@@ -410,11 +310,121 @@ std::optional<EntryArchiveInfo> ReadEntryArchiveInfo(const RandomAccessFile& fil
   return info;
 }
 
+struct EntryMemberReader::Inflater {
+  z_stream stream{};
+  bool ready = false;
+  ~Inflater() {
+    if (ready) inflateEnd(&stream);
+  }
+};
+
+EntryMemberReader::EntryMemberReader(const RandomAccessFile& file, const EntryArchiveInfo& info)
+    : file_(file), info_(info), crc_(static_cast<uint32_t>(crc32_z(0, nullptr, 0))) {
+  if (info_.method == kZipMethodStored) return;
+  inflater_ = std::make_unique<Inflater>();
+  if (inflateInit2(&inflater_->stream, -MAX_WBITS) != Z_OK) {
+    error_ = "the member cannot be inflated: zlib could not start";
+    return;
+  }
+  inflater_->ready = true;
+}
+
+EntryMemberReader::~EntryMemberReader() = default;
+
+size_t EntryMemberReader::Read(char* out, size_t capacity) {
+  if (done_ || failed() || capacity == 0) return 0;
+  // Room for one byte past the recorded size, so that a member that inflates to more
+  // is stopped on the byte that passes it.
+  const size_t room = static_cast<size_t>(std::min<uint64_t>(capacity, info_.content_size - produced_ + 1));
+  const size_t made = info_.method == kZipMethodStored ? CopyStored(out, room) : Inflate(out, room);
+  if (failed() || !Check(out, made)) return 0;
+  if (data_ended_) Finish();
+  return failed() ? 0 : made;
+}
+
+size_t EntryMemberReader::CopyStored(char* out, size_t room) {
+  const size_t length = static_cast<size_t>(std::min<uint64_t>({room, kChunk, info_.compressed_size - consumed_}));
+  if (length > 0 && !file_.ReadAt(info_.data_offset + static_cast<int64_t>(consumed_), length, out, &error_)) return 0;
+  consumed_ += length;
+  data_ended_ = consumed_ == info_.compressed_size;
+  return length;
+}
+
+// Reads the next piece of the member's data for inflating.
+bool EntryMemberReader::NextInput() {
+  if (consumed_ == info_.compressed_size) {
+    error_ = "the member's deflated data are cut short";
+    return false;
+  }
+  const size_t length = static_cast<size_t>(std::min<uint64_t>(kChunk, info_.compressed_size - consumed_));
+  if (!file_.ReadAt(info_.data_offset + static_cast<int64_t>(consumed_), length, &input_, &error_)) return false;
+  consumed_ += length;
+  inflater_->stream.next_in = reinterpret_cast<Bytef*>(input_.data());
+  inflater_->stream.avail_in = static_cast<uInt>(length);
+  return true;
+}
+
+size_t EntryMemberReader::Inflate(char* out, size_t room) {
+  z_stream& z = inflater_->stream;
+  if (z.avail_in == 0 && !NextInput()) return 0;
+  const uInt space = static_cast<uInt>(std::min<size_t>(room, std::numeric_limits<uInt>::max()));
+  z.next_out = reinterpret_cast<Bytef*>(out);
+  z.avail_out = space;
+  int status = inflate(&z, Z_NO_FLUSH);
+  if (status == Z_BUF_ERROR && z.avail_in != 0) status = Z_DATA_ERROR;  // no progress possible
+  if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+    error_ = std::string("the member's deflated data are damaged (") + (z.msg ? z.msg : "zlib error") + ")";
+    return 0;
+  }
+  const size_t made = space - z.avail_out;
+  if (status == Z_STREAM_END) {
+    data_ended_ = true;
+    if (z.avail_in != 0 || consumed_ != info_.compressed_size) {
+      error_ = "the member's deflated data end before its recorded compressed size";
+      return 0;
+    }
+  }
+  return made;
+}
+
+// Counts a piece of content against the recorded size and adds it to the CRC-32.
+bool EntryMemberReader::Check(const char* data, size_t length) {
+  if (length > info_.content_size - produced_) {
+    error_ = "the member inflates to more than its recorded " + std::to_string(info_.content_size) + " bytes";
+    return false;
+  }
+  produced_ += length;
+  crc_ = static_cast<uint32_t>(crc32_z(crc_, reinterpret_cast<const Bytef*>(data), length));
+  return true;
+}
+
+void EntryMemberReader::Finish() {
+  if (produced_ != info_.content_size) {
+    error_ = "the member's content is " + std::to_string(produced_) + " bytes long instead of the recorded " +
+             std::to_string(info_.content_size);
+  } else if (crc_ != info_.crc32) {
+    error_ = "the member's content does not match its recorded CRC-32";
+  } else {
+    done_ = true;
+  }
+}
+
 bool ExtractEntryMember(const RandomAccessFile& file, const EntryArchiveInfo& info, const ContentSink& sink,
                         std::string* error) {
-  ContentCheck check(info, sink, error);
-  if (info.method == kZipMethodStored) return CopyStored(file, info, check, error);
-  return Inflate(file, info, check, error);
+  EntryMemberReader reader(file, info);
+  const auto piece = std::make_unique<char[]>(kChunk);
+  while (!reader.done()) {
+    const size_t made = reader.Read(piece.get(), kChunk);
+    if (reader.failed()) {
+      *error = reader.error();
+      return false;
+    }
+    if (made > 0 && sink && !sink(std::string_view(piece.get(), made))) {
+      *error = "the receiver of the content stopped taking it";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace tavrin

@@ -129,6 +129,14 @@ std::optional<uint32_t> ChecksumOfRange(const RandomAccessFile& file, int64_t of
   return sum;
 }
 
+// The problem when an entry's archive bytes sum to `sum`, if the directory gives another
+// check value.
+std::optional<std::string> ChecksumMismatch(const OutputEntry& entry, uint32_t sum) {
+  if (HexOfChecksum(sum) == entry.check) return std::nullopt;
+  return EntryLabel(entry) + ": the archive is damaged: the directory gives its check value as " + Quoted(entry.check) +
+         ", its bytes give " + HexOfChecksum(sum);
+}
+
 // Checks every directory row: offsets that parse, the first right after the settings
 // block, each after the one before, check values of eight hex digits, and the closing
 // row "D|STOP|00000000|" last. Adds a sentence per problem to `problems`, and gives the
@@ -388,9 +396,7 @@ std::optional<std::string> OutputReader::ChecksumProblem(const OutputEntry& entr
   std::string error;
   const std::optional<uint32_t> sum = ChecksumOfRange(*file_, entry.offset, entry.archive_size, &error);
   if (!sum) return EntryLabel(entry) + ": " + error;
-  if (HexOfChecksum(*sum) == entry.check) return std::nullopt;
-  return EntryLabel(entry) + ": the archive is damaged: the directory gives its check value as " + Quoted(entry.check) +
-         ", its bytes give " + HexOfChecksum(*sum);
+  return ChecksumMismatch(entry, *sum);
 }
 
 // The first problem with an entry's archive or its member's content, which goes to
@@ -412,14 +418,34 @@ std::optional<EntryArchiveInfo> OutputReader::ReadEntryInfo(size_t number) {
   return info;
 }
 
-bool OutputReader::StreamEntry(size_t number, const ContentSink& sink) {
+std::unique_ptr<EntryStream> OutputReader::OpenEntry(size_t number) {
   const OutputEntry* entry = FindEntry(number);
-  if (!entry) return false;
-  std::optional<std::string> problem = ChecksumProblem(*entry);
-  std::optional<EntryArchiveInfo> info;
-  if (!problem) problem = ContentProblem(*entry, sink, &info);
-  if (problem) error_ = std::move(*problem);
-  return !problem;
+  if (!entry) return nullptr;
+  std::string error;
+  const std::optional<EntryArchiveInfo> info = ReadEntryArchiveInfo(*file_, entry->offset, entry->archive_size, &error);
+  if (!info) {
+    error_ = EntryLabel(*entry) + ": " + error;
+    return nullptr;
+  }
+  return std::make_unique<EntryStream>(file_, *entry, *info);
+}
+
+bool OutputReader::StreamEntry(size_t number, const ContentSink& sink) {
+  const std::unique_ptr<EntryStream> stream = OpenEntry(number);
+  if (!stream) return false;
+  const auto piece = std::make_unique<char[]>(kChunk);
+  while (!stream->done()) {
+    const size_t made = stream->Read(piece.get(), kChunk);
+    if (stream->failed()) {
+      error_ = stream->errorString();
+      return false;
+    }
+    if (made > 0 && sink && !sink(std::string_view(piece.get(), made))) {
+      error_ = EntryLabel(stream->entry()) + ": the receiver of the content stopped taking it";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool OutputReader::StreamEntry(size_t number, std::ostream& out) {
@@ -464,6 +490,42 @@ VerifyReport OutputReader::Verify() const {
     }
   }
   return report;
+}
+
+EntryStream::EntryStream(std::shared_ptr<const RandomAccessFile> file, OutputEntry entry, const EntryArchiveInfo& info)
+    : file_(std::move(file)),
+      entry_(std::move(entry)),
+      recorded_size_(info.content_size),
+      sum_(Adler32(nullptr, 0)),
+      member_(*file_, info) {}
+
+EntryStream::~EntryStream() = default;
+
+size_t EntryStream::Read(char* out, size_t capacity) {
+  if (failed() || done()) return 0;
+  if (summed_ < entry_.archive_size) {
+    SumNextPiece();
+    return 0;
+  }
+  const size_t made = member_.Read(out, capacity);
+  if (member_.failed()) error_ = EntryLabel(entry_) + ": " + member_.error();
+  return failed() ? 0 : made;
+}
+
+// The archive is summed before any of its content is given out, so that content never
+// comes from an archive the directory disowns.
+void EntryStream::SumNextPiece() {
+  const size_t length = static_cast<size_t>(std::min<int64_t>(kScanChunk, entry_.archive_size - summed_));
+  std::string error;
+  if (!file_->ReadAt(entry_.offset + summed_, length, &piece_, &error)) {
+    error_ = EntryLabel(entry_) + ": " + error;
+    return;
+  }
+  sum_ = Adler32(piece_.data(), piece_.size(), sum_);
+  summed_ += static_cast<int64_t>(length);
+  if (summed_ < entry_.archive_size) return;
+  std::string().swap(piece_);
+  if (std::optional<std::string> problem = ChecksumMismatch(entry_, sum_)) error_ = std::move(*problem);
 }
 
 std::optional<int64_t> ParseOffsetText(std::string_view text) {

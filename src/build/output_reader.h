@@ -48,6 +48,47 @@ struct VerifyReport {
   bool ok() const { return problems.empty(); }
 };
 
+// The content of one entry, read in order as the caller asks for it. First the archive's
+// bytes are summed against the directory's check value, a piece per call; then the
+// member is read through an EntryMemberReader, which stops on the first byte past the
+// recorded size and checks the CRC-32 at the end. Only what the caller has asked for
+// is ever held. The stream shares nothing with the reader that opened it but the open
+// file, so it may outlive that reader and be read on another thread (one at a time).
+class EntryStream {
+ public:
+  EntryStream(std::shared_ptr<const RandomAccessFile> file, OutputEntry entry, const EntryArchiveInfo& info);
+  ~EntryStream();
+  EntryStream(const EntryStream&) = delete;
+  EntryStream& operator=(const EntryStream&) = delete;
+
+  // The entry as the directory gives it.
+  const OutputEntry& entry() const { return entry_; }
+  // The content's size as the archive records it: a claim, held to as the content is read.
+  uint64_t recordedSize() const { return recorded_size_; }
+
+  // Puts the next bytes of the content, at most `capacity`, into `out` and gives how
+  // many. Each call does a bounded amount of work (at most 1 MiB of the file read), so
+  // it may give 0 before the end; keep calling until done() or failed().
+  size_t Read(char* out, size_t capacity);
+  // The whole content has been read and every check holds.
+  bool done() const { return member_.done(); }
+  bool failed() const { return !error_.empty(); }
+  // What went wrong, naming the entry; empty unless failed().
+  const std::string& errorString() const { return error_; }
+
+ private:
+  void SumNextPiece();
+
+  const std::shared_ptr<const RandomAccessFile> file_;
+  const OutputEntry entry_;
+  const uint64_t recorded_size_;
+  int64_t summed_ = 0;  // archive bytes checked against the directory so far
+  uint32_t sum_;
+  std::string piece_;
+  EntryMemberReader member_;
+  std::string error_;
+};
+
 class OutputReader {
  public:
   OutputReader();
@@ -67,8 +108,8 @@ class OutputReader {
 
   // True after an Open that succeeded, until Close or the next Open.
   bool isOpen() const { return open_; }
-  // The outcome of the last Open, ReadEntryInfo, ReadEntry or StreamEntry: each of them
-  // clears the error when it starts and sets it when it fails.
+  // The outcome of the last Open, ReadEntryInfo, OpenEntry, ReadEntry or StreamEntry:
+  // each of them clears the error when it starts and sets it when it fails.
   bool hasError() const { return !error_.empty(); }
   const std::string& errorString() const { return error_; }
   // Every problem the last Open found in the container.
@@ -88,9 +129,13 @@ class OutputReader {
   // What the headers of entry `number`'s archive say about its member (content size,
   // method, CRC-32), without reading its data or checking its check value.
   std::optional<EntryArchiveInfo> ReadEntryInfo(size_t number);
+  // Opens entry `number` for reading its content in pieces (see EntryStream): reads and
+  // checks its archive's headers now, the rest as the stream is read. Gives nullptr and
+  // sets the error when the number or the headers are bad.
+  std::unique_ptr<EntryStream> OpenEntry(size_t number);
   // Entry `number`'s content, after checking the archive's check value against the
   // directory and the content's size and CRC-32 against the archive. The content is
-  // held in memory whole; use StreamEntry for large entries.
+  // held in memory whole; use StreamEntry or OpenEntry for large entries.
   std::optional<std::string> ReadEntry(size_t number);
   // The same, handing the content to `sink` (or writing it to `out`) in pieces of at
   // most 64 KiB. On failure the receiver may already have part of the content and
@@ -123,7 +168,7 @@ class OutputReader {
   const OutputEntry* FindEntry(size_t number);
   bool Finish();
 
-  std::unique_ptr<RandomAccessFile> file_;
+  std::shared_ptr<const RandomAccessFile> file_;
   bool open_ = false;
   std::string error_;
   std::vector<std::string> problems_;

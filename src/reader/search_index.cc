@@ -6,6 +6,8 @@
 #include "build/file_kinds.h"
 #include "build/link_decoding.h"
 #include "build/output_reader.h"
+#include "platform/text.h"
+#include "reader/entry_limits.h"
 #include "reader/page_text.h"
 #include "reader/search_words.h"
 #include "reader/snippet.h"
@@ -59,6 +61,7 @@ class SearchIndex::Builder {
   };
 
   void Work(OutputReader& worker_reader, Partial& part);
+  static std::string TooLargeToIndex(OutputReader& reader, size_t entry);
   void IndexPage(uint32_t page, std::string_view html, Partial& part);
   void Finish(std::vector<Partial>& parts);
 
@@ -114,19 +117,34 @@ void SearchIndex::Builder::Work(OutputReader& worker_reader, Partial& part) {
   std::string html;
   for (size_t page; !cancel_ && (page = next_page_++) < pages_.size();) {
     html.clear();
-    const bool read = worker_reader.StreamEntry(pages_[page].entry, [&](std::string_view piece) {
-      html.append(piece);
-      return !cancel_;
-    });
+    std::string problem = TooLargeToIndex(worker_reader, pages_[page].entry);
+    // The reader stops a page at its recorded size, so a page read here is never larger
+    // than kMaxPageSize.
+    if (problem.empty() && !worker_reader.StreamEntry(pages_[page].entry, [&](std::string_view piece) {
+          html.append(piece);
+          return !cancel_;
+        })) {
+      problem = worker_reader.errorString();
+    }
     if (cancel_) return;
-    if (read) {
+    if (problem.empty()) {
       IndexPage(static_cast<uint32_t>(page), html, part);
     } else {
-      part.problems.emplace_back(page, "The page is left out of the search: " + worker_reader.errorString());
+      part.problems.emplace_back(page, "The page is left out of the search: " + problem);
     }
     const size_t done = ++pages_done_;
     if (progress_) progress_(done, pages_.size());
   }
+}
+
+// Why a page is not read at all: its archive records more than kMaxPageSize of content.
+// Empty otherwise (damaged headers are reported when the page is read).
+std::string SearchIndex::Builder::TooLargeToIndex(OutputReader& reader, size_t entry) {
+  const std::optional<EntryArchiveInfo> info = reader.ReadEntryInfo(entry);
+  if (!info || info->content_size <= kMaxPageSize) return {};
+  return "entry " + std::to_string(entry) + " (" + PrintableBytes(reader.Entries()[entry - 1].name) + ") is " +
+         std::to_string(info->content_size) + " bytes long, more than the " + std::to_string(kMaxPageSize >> 20) +
+         " MiB a page may have";
 }
 
 void SearchIndex::Builder::IndexPage(uint32_t page, std::string_view html, Partial& part) {

@@ -8,7 +8,9 @@
 // Pages are the entries from 3 on whose names IsHtmlFile says are pages (entries 1 and
 // 2 are the brand mark and the expiry page). They are read through OutputReaders of
 // the index's own, one per worker thread, so building never disturbs the reader that
-// shows the pages, and it may run on a thread of its own while the window shows.
+// shows the pages, and it may run on a thread of its own while the window shows. Each
+// page is held whole while it is indexed, so a page whose archive records more than
+// kMaxPageSize (reader/entry_limits.h) is left out unread, and listed in problems().
 //
 // Thread safety: every public function may be called from any thread (but not
 // CancelBuild from the progress callback, which RequestCancel is for); Search waits

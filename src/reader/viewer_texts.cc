@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/text.h"
+#include "reader/entry_limits.h"
 
 namespace tavrin {
 
@@ -17,6 +18,9 @@ struct TextRow {
   ViewerText key;
   Translations texts;
 };
+
+// PageTooLarge names the limit in words.
+static_assert(kMaxPageSize == uint64_t{64} * 1024 * 1024, "the texts of PageTooLarge say 64 MiB");
 
 // French puts a no-break space before ":" and "?", so the sign never starts a line.
 #define NBSP "\u00a0"
@@ -188,6 +192,17 @@ constexpr TextRow kTexts[] = {
       "Cette page ne fait pas partie du document.", "Deze pagina hoort niet bij het document.",
       "Ĉi tiu paĝo ne apartenas al la dokumento.", "Esta página não faz parte do documento.",
       "Hierdie bladsy is nie deel van die dokument nie.", "Den här sidan ingår inte i dokumentet."}},
+    {ViewerText::PageTooLarge,
+     {"The page %s is too large to show: a page may hold at most 64 MiB.",
+      "Die Seite %s ist zu groß, um angezeigt zu werden: Eine Seite darf höchstens 64 MiB umfassen.",
+      "La página %s es demasiado grande para mostrarla: una página puede ocupar como máximo 64 MiB.",
+      "La pagina %s è troppo grande per essere visualizzata: una pagina può occupare al massimo 64 MiB.",
+      "La page %s est trop volumineuse pour être affichée" NBSP ": une page ne peut pas dépasser 64" NBSP "Mio.",
+      "De pagina %s is te groot om weer te geven: een pagina mag hoogstens 64 MiB groot zijn.",
+      "La paĝo %s estas tro granda por esti montrata: paĝo rajtas okupi maksimume 64 MiB.",
+      "A página %s é demasiado grande para ser apresentada: uma página pode ocupar no máximo 64 MiB.",
+      "Die bladsy %s is te groot om gewys te word: 'n bladsy mag hoogstens 64 MiB groot wees.",
+      "Sidan %s är för stor för att visas: en sida får vara högst 64 MiB."}},
     {ViewerText::PrintDisabled,
      {"Printing is disabled in this document.", "Drucken ist in diesem Dokument gesperrt.",
       "La impresión está desactivada en este documento.", "La stampa è disattivata in questo documento.",

@@ -60,6 +60,7 @@ enum class ViewerText {
   NotAnOutput,           // %s: the file's path
   CannotOpen,            // %s: the file's path
   PageNotFound,
+  PageTooLarge,  // %s: the page's name; shown instead of a page above kMaxPageSize
   // Restrictions the user ran into.
   PrintDisabled,
   CopyDisabled,

@@ -9,9 +9,18 @@
 
 #include <unistd.h>
 
+#include "build/file_kinds.h"
+#include "i18n/message_catalog.h"
+#include "reader/entry_limits.h"
 #include "reader/entry_urls.h"
+#include "reader/viewer_texts.h"
+#include "viewer/entry_device.h"
 
 namespace tavrin {
+
+bool IsPage(const QString& name, const QByteArray& mime_type) {
+  return mime_type == "text/html" || IsHtmlFile(name.toStdString());
+}
 
 QByteArray MimeTypeOf(const QString& name) {
   QString lower = name.toLower();
@@ -32,37 +41,58 @@ void EntrySchemeHandler::RegisterScheme() {
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+void EntrySchemeHandler::ReplyWithEntry(QWebEngineUrlRequestJob* job, size_t entry) {
+  std::unique_ptr<EntryStream> stream = document_.OpenEntry(entry);
+  if (!stream) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  const QString name = QString::fromStdString(document_.EntryName(entry));
+  const QByteArray type = MimeTypeOf(name);
+  // The view parses a page whole. The stream never gives more than the archive records,
+  // so the recorded size is the one to hold to the limit.
+  if (IsPage(name, type) && stream->recordedSize() > kMaxPageSize) {
+    auto* buffer = new QBuffer(job);
+    buffer->setData(PageTooLargeHtml(name));
+    job->reply("text/html", buffer);
+    return;
+  }
+  job->reply(type, new EntryDevice(std::move(stream), job));
+}
+
+QByteArray EntrySchemeHandler::PageTooLargeHtml(const QString& name) const {
+  const std::string text = FillPlaceholders(ViewerTextIn(ViewerText::PageTooLarge, language_), {name.toStdString()});
+  const QString escaped = QString::fromStdString(text).toHtmlEscaped();
+  return QStringLiteral(
+             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+             "<body style=\"font-family: sans-serif; margin: 2em\"><h2>%1</h2></body></html>")
+      .arg(escaped)
+      .toUtf8();
+}
+
+void EntrySchemeHandler::ReplyWithOutsideFile(QWebEngineUrlRequestJob* job, const std::string& relative) {
+  // Streamed from the file that was opened and checked, so a large file beside the
+  // output costs no memory.
+  int fd = document_.OpenOutsideFile(relative);
+  auto* file = new QFile(job);
+  if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  job->reply(MimeTypeOf(QString::fromStdString(relative)), file);
+}
+
 void EntrySchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
   UrlTarget target = TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
-  QByteArray content;
-  QString name;
   if (target.kind == UrlTarget::Kind::kEntry) {
-    std::optional<std::string> bytes = document_.ReadEntry(target.entry);
-    if (!bytes) {
-      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-      return;
-    }
-    content = QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    name = QString::fromStdString(document_.EntryName(target.entry));
+    ReplyWithEntry(job, target.entry);
   } else if (target.kind == UrlTarget::Kind::kOutsideFile) {
-    // Streamed from the open file, so a large file beside the output costs no memory.
-    int fd = document_.OpenOutsideFile(target.relative_path);
-    auto* file = new QFile(job);
-    if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-      if (fd >= 0) ::close(fd);
-      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-      return;
-    }
-    job->reply(MimeTypeOf(QString::fromStdString(target.relative_path)), file);
-    return;
+    ReplyWithOutsideFile(job, target.relative_path);
   } else {
     job->fail(QWebEngineUrlRequestJob::UrlInvalid);
-    return;
   }
-  auto* buffer = new QBuffer(job);
-  buffer->setData(content);
-  job->reply(MimeTypeOf(name), buffer);
 }
 
 }  // namespace tavrin

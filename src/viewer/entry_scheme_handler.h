@@ -11,18 +11,34 @@ namespace tavrin {
 class EntrySchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
-  EntrySchemeHandler(ViewerDocument& document, QObject* parent) : QWebEngineUrlSchemeHandler(parent), document_(document) {}
+  EntrySchemeHandler(ViewerDocument& document, QObject* parent)
+      : QWebEngineUrlSchemeHandler(parent), document_(document), language_(document.Language()) {}
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
   // Registers the scheme; must run before the application object is made.
   static void RegisterScheme();
 
+ public slots:
+  // The language of the reader's own pages (0 to 9), as the window's Language menu sets it.
+  void SetLanguage(int language) { language_ = language; }
+
  private:
+  // Replies with the entry's content, streamed; a page above kMaxPageSize gets a page
+  // of ours that says why it is not shown.
+  void ReplyWithEntry(QWebEngineUrlRequestJob* job, size_t entry);
+  QByteArray PageTooLargeHtml(const QString& name) const;
+  // Replies with a file the build left outside, in the output's folder or below it.
+  void ReplyWithOutsideFile(QWebEngineUrlRequestJob* job, const std::string& relative);
+
   ViewerDocument& document_;
+  int language_;
 };
 
 // The MIME type for a file name, by its extension.
 QByteArray MimeTypeOf(const QString& name);
+
+// Whether the view parses an entry of this name and type as a page.
+bool IsPage(const QString& name, const QByteArray& mime_type);
 
 }  // namespace tavrin

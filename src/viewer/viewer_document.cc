@@ -33,10 +33,16 @@ std::optional<size_t> ViewerDocument::FindEntry(std::string_view name) const {
   return std::nullopt;
 }
 
-std::optional<std::string> ViewerDocument::ReadEntry(size_t entry) {
+std::optional<std::string> ViewerDocument::ReadSmallEntry(size_t entry, uint64_t max_size) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (entry < 1 || entry > reader_.Entries().size()) return std::nullopt;
+  const std::optional<EntryArchiveInfo> info = reader_.ReadEntryInfo(entry);
+  if (!info || info->content_size > max_size) return std::nullopt;
   return reader_.ReadEntry(entry);
+}
+
+std::unique_ptr<EntryStream> ViewerDocument::OpenEntry(size_t entry) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return reader_.OpenEntry(entry);
 }
 
 int ViewerDocument::OpenOutsideFile(const std::string& relative) const { return OpenFileInside(folder_, relative); }

@@ -3,6 +3,8 @@
 // directory and the entries being shown are ever read).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,8 +27,12 @@ class ViewerDocument {
   std::string EntryName(size_t entry) const;
   // The first entry of that name (ASCII case ignored), if any.
   std::optional<size_t> FindEntry(std::string_view name) const;
-  // The entry's content; nothing when it is missing or damaged.
-  std::optional<std::string> ReadEntry(size_t entry);
+  // The entry's content when its archive records at most `max_size` bytes; nothing for a
+  // larger, missing or damaged one. Larger entries are read through OpenEntry.
+  std::optional<std::string> ReadSmallEntry(size_t entry, uint64_t max_size);
+  // The entry opened for reading in pieces (see EntryStream), which may go on on any
+  // thread; nullptr when it is missing or its archive's headers are damaged.
+  std::unique_ptr<EntryStream> OpenEntry(size_t entry);
   // The core's reader, for work that reads many entries (the full-text search).
   OutputReader& reader() { return reader_; }
   std::mutex& reader_mutex() { return mutex_; }

@@ -121,6 +121,9 @@ int main(int argc, char** argv) {
   }
   QWebEngineProfile* profile = MakeProfile(document, &application);
   ViewerWindow window(document, profile, options);
+  // The handler's own pages speak the language the window's menu chose.
+  auto* entries = profile->findChild<EntrySchemeHandler*>();
+  QObject::connect(&window, &ViewerWindow::languageChanged, entries, &EntrySchemeHandler::SetLanguage);
   window.Start();
   int status = QApplication::exec();
   return status;

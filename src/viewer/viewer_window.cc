@@ -34,6 +34,7 @@
 #include "i18n/message_catalog.h"
 #include "i18n/version.h"
 #include "platform/text.h"
+#include "reader/entry_limits.h"
 #include "reader/entry_urls.h"
 #include "reader/extra_file_name.h"
 #include "viewer/password_check.h"
@@ -216,7 +217,8 @@ void ViewerWindow::BuildNavigationBar() {
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   navigation_->addWidget(spacer);
   if (!document_.IsOne(document_.Settings().LeistenBrandmarkeAnzeigen)) {
-    if (std::optional<std::string> mark = document_.ReadEntry(1); mark && !mark->empty()) {
+    // The mark is read whole, so a mark larger than any 40 x 25 picture is not shown.
+    if (std::optional<std::string> mark = document_.ReadSmallEntry(1, kMaxBrandMarkSize); mark && !mark->empty()) {
       QPixmap pixmap;
       if (pixmap.loadFromData(reinterpret_cast<const uchar*>(mark->data()), static_cast<uint>(mark->size()))) {
         brand_mark_ = new QLabel(navigation_);
@@ -431,6 +433,7 @@ void ViewerWindow::Retranslate() {
 void ViewerWindow::SetLanguage(int language) {
   language_ = language;
   Retranslate();
+  emit languageChanged(language);
 }
 
 void ViewerWindow::ShowContextMenu(const QPoint& position) {

@@ -50,6 +50,10 @@ class ViewerWindow : public QMainWindow {
   // A message: a box, or a line on standard error in quiet mode.
   void Tell(const QString& text, bool is_error = false);
 
+ signals:
+  // The reader's texts changed to another language (0 to 9).
+  void languageChanged(int language);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

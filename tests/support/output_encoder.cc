@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -83,6 +84,44 @@ std::string RawDeflate(std::string_view content) {
   out.resize(z.total_out);
   deflateEnd(&z);
   return out;
+}
+
+DeflatedFill DeflateFilled(std::string_view head, char fill, uint64_t size) {
+  constexpr size_t kPiece = 1024 * 1024;
+  const std::string filler(kPiece, fill);
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflate");
+  DeflatedFill out;
+  out.size = size;
+  out.crc32 = static_cast<uint32_t>(crc32(0, nullptr, 0));
+  std::string output(kPiece, '\0');
+  uint64_t given = 0;
+  int status = Z_OK;
+  while (status != Z_STREAM_END) {
+    if (z.avail_in == 0 && given < size) {
+      const std::string_view source = given < head.size() ? head.substr(static_cast<size_t>(given)) : filler;
+      const std::string_view taken = source.substr(0, static_cast<size_t>(std::min<uint64_t>(kPiece, size - given)));
+      out.crc32 = static_cast<uint32_t>(crc32_z(out.crc32, reinterpret_cast<const Bytef*>(taken.data()), taken.size()));
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(taken.data()));
+      z.avail_in = static_cast<uInt>(taken.size());
+      given += taken.size();
+    }
+    z.next_out = reinterpret_cast<Bytef*>(output.data());
+    z.avail_out = static_cast<uInt>(output.size());
+    status = deflate(&z, given == size ? Z_FINISH : Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) throw std::runtime_error("deflate");
+    out.data.append(output.data(), output.size() - z.avail_out);
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+ZipMember FilledMember(const DeflatedFill& content, std::optional<uint32_t> recorded_size) {
+  ZipMember member;
+  member.crc32 = content.crc32;
+  member.content_size = recorded_size.value_or(static_cast<uint32_t>(content.size));
+  member.data = content.data;
+  return member;
 }
 
 namespace {

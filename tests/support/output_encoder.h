@@ -32,6 +32,19 @@ struct ZipMember {
 // Deflates at level 6 without zlib's header, as ZIP members are deflated.
 std::string RawDeflate(std::string_view content);
 
+// Large content made and deflated a piece at a time, never held whole: `head`, then
+// `fill` repeated up to `size` bytes. Zeros or spaces deflate about a thousand to one,
+// so a few hundred MiB of content take a few hundred KiB.
+struct DeflatedFill {
+  std::string data;  // the raw deflated bytes, for ZipMember::data
+  uint32_t crc32 = 0;
+  uint64_t size = 0;
+};
+DeflatedFill DeflateFilled(std::string_view head, char fill, uint64_t size);
+// A member holding that content, its recorded size `recorded_size` (the true size when
+// not given) and its true CRC-32.
+ZipMember FilledMember(const DeflatedFill& content, std::optional<uint32_t> recorded_size = std::nullopt);
+
 // A ZIP archive of the members in the standard layout: local headers with data, the
 // central directory, the end record with `comment`.
 std::string MakeZip(const std::vector<ZipMember>& members, std::string_view comment = {});
