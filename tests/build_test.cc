@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "project/settings.h"
 #include "project/text_encoding.h"
+#include "support/collected_report.h"
 #include "support/output_parse.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -34,9 +35,11 @@ class BuildTest : public ::testing::Test {
     if (!index.empty()) dir.Write("site/index.htm", index);
     settings.Projekt.Startdatei = dir / "site/index.htm";
     BuildState state(settings, host);
+    test::CollectedReport report;
+    state.Outside = &report;
     if (threads) state.Threads = *threads;
     bool completed = RunBuild(state);
-    outside = state.OutsideReferences;
+    outside = std::move(report.rows);
     return completed;
   }
 
@@ -63,7 +66,7 @@ class BuildTest : public ::testing::Test {
   test::TempDir dir;
   ProjectSettings settings;
   test::TestHost host;
-  std::vector<BuildState::OutsideReference> outside;
+  std::vector<test::ReportedReference> outside;
   std::optional<unsigned> threads;  // the build's default unless set
 };
 
@@ -142,12 +145,12 @@ TEST_F(BuildTest, ReferencesBecomeEntryNumbers) {
   EXPECT_EQ(out.entries[3].content, "<a href=?3>back</a>") << "queued pages are scanned too";
   ASSERT_EQ(outside.size(), 4u);  // in pass order
   EXPECT_EQ(outside[0].reference, "script.php");
-  EXPECT_EQ(outside[0].reason, BuildState::OutsideReference::Reason::kNotAdmitted);
+  EXPECT_EQ(outside[0].reason, OutsideReason::kNotAdmitted);
   EXPECT_EQ(outside[0].extension, ".php");
   EXPECT_EQ(outside[1].reference, "http://example.com/");
-  EXPECT_EQ(outside[1].reason, BuildState::OutsideReference::Reason::kOtherHost);
+  EXPECT_EQ(outside[1].reason, OutsideReason::kOtherHost);
   EXPECT_EQ(outside[2].reference, "missing.htm");
-  EXPECT_EQ(outside[2].reason, BuildState::OutsideReference::Reason::kMissing);
+  EXPECT_EQ(outside[2].reason, OutsideReason::kMissing);
   EXPECT_EQ(outside[3].reference, "x");
 }
 

@@ -50,6 +50,8 @@ void ShowOutputSize(BuildState& state, int64_t size) {
   state.host.ShowPanelText(BuildHost::Panel::kOutputSize, std::to_string(size / 1024) + " KB");
 }
 
+bool IsStorableEntryName(std::string_view path) { return BareNameOf(path).find('|') == std::string::npos; }
+
 std::string SettingsBlock(const TAusgabeOptionen& options) {
   std::string text;
   for (const OutputField& field : OutputFields()) {
@@ -107,7 +109,7 @@ class OutputSink : public ArchiveSink {
 // Packs a large file straight into the output. A failure or a cancel cuts the output
 // back to where the entry began, so nothing of it remains.
 void StreamFileEntry(BuildState& state, EntryPipeline::Job& job) {
-  PosixFile file = PosixFile::OpenForReading(job.path);
+  PosixFile file = std::move(job.file);
   int64_t start = state.OutputStream.Size();
   try {
     OutputSink sink(state, start);
@@ -146,6 +148,14 @@ void AppendEntry(BuildState& state, EntryPipeline::Job& job) {
     return;
   }
   try {
+    if (job.not_regular) {
+      // Something other than a file took the file's place since it was found: its
+      // entry is written empty, so the output stays complete, and the link report says why.
+      state.ReportNotRegularEntry(job.entry);
+      job.archive = PackBytes("", kPlaceholderTime);
+      AppendPacked(state, job);
+      return;
+    }
     if (job.error && !job.failed_to_open) {
       try {
         std::rethrow_exception(job.error);

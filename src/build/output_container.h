@@ -20,6 +20,10 @@ inline constexpr char kSettingsMarker[] = "*M2E*7A";
 inline constexpr size_t kSettingsBlockSize = 404;
 inline constexpr int64_t kMaxOutputSize = 2147483647;  // offsets are signed 32-bit decimal texts
 
+// Whether the directory can store the entry name of the file at `path`: the name the
+// directory stores (its bare name) must not hold "|", which separates the fields.
+bool IsStorableEntryName(std::string_view path);
+
 // The settings block for `options`, with ten spaces in place of D and T.
 std::string SettingsBlock(const TAusgabeOptionen& options);
 
