@@ -18,6 +18,7 @@
 #include "build/link_report.h"
 #include "platform/file_lookup.h"
 #include "platform/posix_file.h"
+#include "platform/temporary_file.h"
 #include "project/settings.h"
 
 namespace tavrin {
@@ -52,11 +53,12 @@ struct BuildState {
   bool WebLinks = false;  // read references that name no file as a web server would
   FileLookup Files;
 
-  // The output being written. OutputPath is where it is written: the output path
-  // itself, or, in batch mode, a temporary file beside it that replaces the output
-  // once it is complete.
-  PosixFile OutputStream;
-  std::string OutputPath;
+  // The output being written: a temporary file beside the output path that takes its
+  // place once it is complete and has been read back.
+  TemporaryFile Output;
+  // kNamed: the temporary file is named from the start, as where the file system has
+  // no unnamed files.
+  TemporaryFile::Kind TemporaryKind = TemporaryFile::Kind::kUnnamed;
   int64_t SettingsBlockPos = 0;  // the offset of the first byte after the settings block's marker
 
   // Packing ahead of the writer: the worker threads (0 packs on the build's thread)

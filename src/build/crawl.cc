@@ -160,7 +160,7 @@ void WriteOut(BuildState& state, size_t page, std::string text, std::time_t mtim
   if (state.WorkList.empty()) {
     AppendFinishedEntries(state, true);
     if (state.ShouldStop()) return;
-    int64_t size = state.OutputStream.Size();
+    int64_t size = state.Output.file().Size();
     state.EntryOffsets.push_back(size);
     ShowOutputSize(state, size);
   }

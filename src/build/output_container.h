@@ -51,6 +51,12 @@ void PackFileAhead(BuildState& state, size_t entry);
 // and T into the settings block.
 void WriteDirectory(BuildState& state);
 
+// Reads back the settings block and the directory just written (under the temporary
+// output's name, which it gives the file when it has none) and raises an error unless
+// they hold exactly the entries written: a written output is never called complete
+// before it reads back as written.
+void CheckWrittenOutput(BuildState& state);
+
 // The time stamp text entries without a file of their own get.
 inline constexpr std::time_t kPlaceholderTime = 946684800;  // 2000-01-01
 

@@ -51,14 +51,6 @@ PosixFile PosixFile::Create(const std::string& path, mode_t mode) {
   return PosixFile(fd, path);
 }
 
-PosixFile PosixFile::OpenForAppending(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot open file " + path);
-  PosixFile file(fd, path);
-  if (::lseek(fd, 0, SEEK_END) < 0) throw FileError::FromErrno(FileError::Kind::kInOut, errno, "Cannot seek in " + path);
-  return file;
-}
-
 PosixFile PosixFile::CreateUnique(const std::string& prefix, std::string& path) {
   std::string name = prefix + "XXXXXX";
   int fd = ::mkostemp(name.data(), O_CLOEXEC);

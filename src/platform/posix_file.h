@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_error.h"
 
@@ -37,8 +38,8 @@ class PosixFile {
   static PosixFile OpenForReading(const std::string& path);
   // Creates or truncates a file for reading and writing (kCreate error).
   static PosixFile Create(const std::string& path, mode_t mode = 0666);
-  // Opens an existing file for writing, positioned at its end (kStream error).
-  static PosixFile OpenForAppending(const std::string& path);
+  // Takes over the open descriptor `fd`; `path` names it in error messages.
+  static PosixFile FromDescriptor(int fd, std::string path) { return PosixFile(fd, std::move(path)); }
   // Creates a new file with a unique name from `prefix` + 6 random characters
   // (kCreate error); the name goes to `path`.
   static PosixFile CreateUnique(const std::string& prefix, std::string& path);
