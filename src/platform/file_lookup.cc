@@ -92,6 +92,8 @@ size_t FileLookup::Child(size_t folder, const std::string& component) {
     if (IsFileOrFolder(kind)) {
       child = AddChild(folder, component, kind);
     } else {
+      // A file or folder in another letter case wins over a pipe, device or socket.
+      std::string other_name = kind == Kind::kOther ? component : "";
       for (const std::string& name : ListFolder(folder)) {
         if (name == component || !EqualsIgnoringCase(name, component)) continue;
         Kind other = KindAt(prefix + name);
@@ -99,8 +101,9 @@ size_t FileLookup::Child(size_t folder, const std::string& component) {
           child = AddChild(folder, name, other);
           break;
         }
+        if (other == Kind::kOther && other_name.empty()) other_name = name;
       }
-      if (child == kNone && kind == Kind::kOther) child = AddChild(folder, component, kind);
+      if (child == kNone && !other_name.empty()) child = AddChild(folder, other_name, Kind::kOther);
     }
   }
   nodes_[folder].asked.emplace(component, child);
