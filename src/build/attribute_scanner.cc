@@ -180,7 +180,10 @@ class AttributePassScanner {
     if (!value.too_long()) value.link_value = LinkValueOf(value.span, pass_ == AttributePass::kStyle);
     std::optional<Replacement> replacement = handle(value);
     if (replacement) {
-      // The output is the input with replacements: copy what lies before this one.
+      // The output is the input with replacements: copy what lies before this one. Room
+      // for about the whole text is set aside at once, so that growing the output never
+      // holds two copies of it (only what is written takes memory).
+      if (!changed_) out_.reserve(text_.size() + text_.size() / 8);
       size_t replaced_begin = begin + replacement->from;
       out_.append(text_.substr(copied_, replaced_begin - copied_));
       if (on_edit_) on_edit_({replaced_begin, end, out_.size(), replacement->text.size()}, replacement->text);
