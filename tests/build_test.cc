@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "build/build_driver.h"
+#include "build/attribute_scanner.h"
 #include "build/crawl.h"
+#include "build/link_report.h"
 #include "i18n/message_catalog.h"
 #include "platform/text.h"
 #include "project/settings.h"
 #include "project/text_encoding.h"
+#include "support/collected_report.h"
 #include "support/output_parse.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -34,9 +40,11 @@ class BuildTest : public ::testing::Test {
     if (!index.empty()) dir.Write("site/index.htm", index);
     settings.Projekt.Startdatei = dir / "site/index.htm";
     BuildState state(settings, host);
+    test::CollectedReport report;
+    state.Outside = &report;
     if (threads) state.Threads = *threads;
     bool completed = RunBuild(state);
-    outside = state.OutsideReferences;
+    outside = std::move(report.rows);
     return completed;
   }
 
@@ -52,18 +60,46 @@ class BuildTest : public ::testing::Test {
   // after its references were resolved and before the entries after it are written.
   // The build packs on its own thread then, so that no worker packs the file earlier.
   void RemoveWhileWritingStartPage(const std::string& file) {
+    WhileWritingStartPage([this, file] { std::filesystem::remove(dir / file); });
+  }
+  // Puts a pipe in the place of `file` at the same moment.
+  void SwapForPipeWhileWritingStartPage(const std::string& file) {
+    WhileWritingStartPage([this, file] { MakePipe(file); });
+  }
+  void WhileWritingStartPage(std::function<void()> change) {
     threads = 0;
-    host.on_check_point = [this, file](long) {
+    host.on_check_point = [this, change](long) {
       long shown = std::count_if(host.current_files.begin(), host.current_files.end(),
                                  [](const std::string& text) { return text.find("index.htm") != std::string::npos; });
-      if (shown >= 2) std::filesystem::remove(dir / file);
+      if (shown >= 2) change();
     };
   }
+
+  // Makes `file` a pipe, in place of whatever was there.
+  void MakePipe(const std::string& file) {
+    if (std::filesystem::is_fifo(dir / file)) return;
+    std::filesystem::remove(dir / file);
+    ASSERT_EQ(::mkfifo((dir / file).c_str(), 0600), 0) << file;
+  }
+
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& e : Output().entries) names.push_back(e.name);
+    return names;
+  }
+
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (const auto& o : outside) rows.push_back(o.page + "|" + o.reference + "|" + ReasonText({o.page, o.reference, o.reason, o.extension}));
+    return rows;
+  }
+
+  size_t FilesInDir() { return std::distance(std::filesystem::directory_iterator(dir.path()), {}); }
 
   test::TempDir dir;
   ProjectSettings settings;
   test::TestHost host;
-  std::vector<BuildState::OutsideReference> outside;
+  std::vector<test::ReportedReference> outside;
   std::optional<unsigned> threads;  // the build's default unless set
 };
 
@@ -142,12 +178,12 @@ TEST_F(BuildTest, ReferencesBecomeEntryNumbers) {
   EXPECT_EQ(out.entries[3].content, "<a href=?3>back</a>") << "queued pages are scanned too";
   ASSERT_EQ(outside.size(), 4u);  // in pass order
   EXPECT_EQ(outside[0].reference, "script.php");
-  EXPECT_EQ(outside[0].reason, BuildState::OutsideReference::Reason::kNotAdmitted);
+  EXPECT_EQ(outside[0].reason, OutsideReason::kNotAdmitted);
   EXPECT_EQ(outside[0].extension, ".php");
   EXPECT_EQ(outside[1].reference, "http://example.com/");
-  EXPECT_EQ(outside[1].reason, BuildState::OutsideReference::Reason::kOtherHost);
+  EXPECT_EQ(outside[1].reason, OutsideReason::kOtherHost);
   EXPECT_EQ(outside[2].reference, "missing.htm");
-  EXPECT_EQ(outside[2].reason, BuildState::OutsideReference::Reason::kMissing);
+  EXPECT_EQ(outside[2].reason, OutsideReason::kMissing);
   EXPECT_EQ(outside[3].reference, "x");
 }
 
@@ -365,6 +401,182 @@ TEST_F(BuildTest, WorkersWriteTheSameBytesAsOneThread) {
     std::vector<std::string> report;
     for (const auto& o : outside) report.push_back(o.page + "|" + o.reference);
     EXPECT_EQ(report, single_report) << workers;
+  }
+}
+
+// References to what cannot be packed stay outside, each with its own reason, and the
+// output stays complete: a file whose name holds the directory's separator, and pipes
+// (which the build neither opens nor waits for).
+TEST_F(BuildTest, WhatCannotBePackedStaysOutsideWithItsReason) {
+  dir.Write("site/a|b.gif", "a name the directory cannot hold");
+  dir.Write("site/ok.gif", "ok");
+  MakePipe("site/pipe.gif");
+  MakePipe("site/pipe.htm");
+  std::string index = dir / "site/index.htm";
+  for (unsigned workers : {0u, 2u}) {
+    threads = workers;
+    ASSERT_TRUE(Build("<img src='a|b.gif'><img src=PIPE.gif><a href=pipe.htm><img src=ok.gif>")) << host.errors.at(0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"", "", "INDEX.HTM", "OK.GIF"}));
+    EXPECT_EQ(Content(3), "<img src='a|b.gif'><img src=PIPE.gif><a href=pipe.htm><img src=?4>");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{index + "|pipe.htm|not a regular file",
+                                                index + "|a|b.gif|name holds \"|\"",
+                                                index + "|PIPE.gif|not a regular file"}))
+        << workers;
+  }
+}
+
+// A file or page swapped for a pipe after the build found it: the build does not wait
+// for the pipe, writes the entry empty and reports it on the page that named it.
+TEST_F(BuildTest, AFileSwappedForAPipeIsWrittenEmptyAndReported) {
+  for (const std::string name : {"pic.gif", "next.htm"}) {
+    dir.Write("site/" + name, "soon a pipe");
+    dir.Write("site/last.gif", "last");
+    host.current_files.clear();
+    SwapForPipeWhileWritingStartPage("site/" + name);
+    ASSERT_TRUE(Build("<img src=" + name + "><a href=" + name + "><img src=last.gif>")) << name;
+    test::ParsedOutput out = Output();
+    ASSERT_EQ(out.entries.size(), 5u) << name;
+    EXPECT_EQ(out.entries[3].content, "") << name;
+    EXPECT_EQ(out.entries[4].content, "last") << name;
+    EXPECT_EQ(Rows(), std::vector<std::string>{dir / "site/index.htm" + "|" + name + "|not a regular file"});
+    host.on_check_point = nullptr;
+    std::filesystem::remove(dir / ("site/" + name));
+  }
+}
+
+TEST_F(BuildTest, AStartPageOrBrandMarkThatCannotBePackedStopsTheBuild) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"start page is a pipe", [&] { MakePipe("site/index.htm"); }, "is not a regular file"},
+      {"start page is a folder", [&] { std::filesystem::create_directories(dir / "site/index.htm"); },
+       "is not a regular file"},
+      {"start page turns into a pipe",
+       [&] {
+         dir.Write("site/index.htm", "page");
+         host.on_check_point = [&](long) { MakePipe("site/index.htm"); };
+       },
+       "is not a regular file"},
+      {"start page name holds |",
+       [&] {
+         std::filesystem::create_directories(dir / "site/index.htm");
+         dir.Write("site/index.htm/in|dex.htm", "page");
+         settings.Projekt.Startdatei = dir / "site/index.htm/in|dex.htm";
+       },
+       "holds \"|\""},
+      {"brand mark name holds |",
+       [&] {
+         dir.Write("site/index.htm", "page");
+         settings.Projekt.LeistenBrandmarke = dir.Write("m|ark.gif", "mark");
+       },
+       "holds \"|\""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir / "site");
+    std::filesystem::create_directories(dir / "site");
+    c.prepare();
+    host.errors.clear();
+    settings.Projekt.BatchMode = true;
+    BuildState state(settings, host);
+    if (settings.Projekt.Startdatei.empty()) settings.Projekt.Startdatei = dir / "site/index.htm";
+    EXPECT_FALSE(RunBuild(state)) << c.what;
+    ASSERT_EQ(host.errors.size(), 1u) << c.what;
+    EXPECT_NE(host.errors[0].find(c.expected), std::string::npos) << c.what << ": " << host.errors[0];
+    EXPECT_FALSE(OutputExists()) << c.what;
+    settings.Projekt.Startdatei.clear();
+    settings.Projekt.LeistenBrandmarke.clear();
+    host.on_check_point = nullptr;
+  }
+}
+
+// Values too long to name any file stay as written and are reported as missing, under
+// their first characters, however many workers scan.
+TEST_F(BuildTest, AValueTooLongToNameAFileStaysAsWritten) {
+  std::string value = std::string(kLongestLinkValue + 10, 'x');
+  dir.Write("site/ok.gif", "ok");
+  for (unsigned workers : {0u, 2u}) {
+    threads = workers;
+    ASSERT_TRUE(Build("<img src=ok.gif><a href=\"" + value));
+    EXPECT_EQ(Content(3), "<img src=?4><a href=\"" + value);
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_EQ(outside[0].reference, std::string(256, 'x') + "...");
+    EXPECT_EQ(outside[0].reason, OutsideReason::kMissing);
+  }
+}
+
+// A killed build leaves its named temporary file; the next build of the same output
+// removes it, but keeps one whose build still runs (it holds the lock). The named way
+// works as the unnamed one does.
+TEST_F(BuildTest, TemporaryFilesOfKilledBuildsAreRemoved) {
+  for (bool batch : {true, false}) {
+    for (TemporaryFile::Kind kind : {TemporaryFile::Kind::kUnnamed, TemporaryFile::Kind::kNamed}) {
+      dir.Write(".out.tvx.part-Abc123", "left by a killed build");
+      std::string held = dir.Write(".out.tvx.part-HELD00", "being written");
+      int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+      settings.Projekt.BatchMode = batch;
+      settings.Projekt.Startdatei = dir.Write("site/index.htm", "page");
+      BuildState state(settings, host);
+      state.TemporaryKind = kind;
+      EXPECT_TRUE(RunBuild(state));
+      EXPECT_EQ(Content(3), "page");
+      EXPECT_FALSE(std::filesystem::exists(dir / ".out.tvx.part-Abc123"));
+      EXPECT_TRUE(std::filesystem::exists(held));
+      EXPECT_EQ(FilesInDir(), 4u) << "site, out.tvx, the held file and the project's program folder";
+      ::close(holder);
+      std::filesystem::remove(held);
+    }
+  }
+}
+
+// The path of the open temporary output, through the process's descriptors.
+std::string OpenTemporaryOutput(const std::string& folder) {
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (target.rfind(folder + "/#", 0) == 0 || target.rfind(folder + "/.out.tvx.part-", 0) == 0) {
+      return fd.path().string();
+    }
+  }
+  return "";
+}
+
+// An output damaged after its directory was written does not read back as written:
+// the build fails and the previous output stays.
+TEST_F(BuildTest, AnOutputThatDoesNotReadBackAsWrittenFails) {
+  threads = 0;
+  settings.Projekt.BatchMode = true;
+  ASSERT_TRUE(Build("<img src=a.gif>"));
+  long last_check_point = host.check_points;
+  std::string previous = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+  for (TemporaryFile::Kind kind : {TemporaryFile::Kind::kUnnamed, TemporaryFile::Kind::kNamed}) {
+    host.check_points = 0;
+    bool damaged = false;
+    host.on_check_point = [&](long n) {
+      if (n != last_check_point) return;
+      std::string output = OpenTemporaryOutput(dir.path());
+      ASSERT_FALSE(output.empty());
+      int fd = ::open(output.c_str(), O_WRONLY | O_CLOEXEC);
+      struct stat info {};
+      ASSERT_EQ(::fstat(fd, &info), 0);
+      ASSERT_EQ(::pwrite(fd, "XXXX", 4, info.st_size - 4), 4);
+      ::close(fd);
+      damaged = true;
+    };
+    BuildState state(settings, host);
+    state.Threads = 0;
+    state.TemporaryKind = kind;
+    EXPECT_FALSE(RunBuild(state));
+    EXPECT_TRUE(damaged);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("does not read back as written"), std::string::npos) << host.errors[0];
+    EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), previous);
+    EXPECT_EQ(FilesInDir(), 3u) << "no temporary file left";
+    host.errors.clear();
+    host.terminating = false;
   }
 }
 

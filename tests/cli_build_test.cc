@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -99,7 +100,9 @@ TEST_F(CliBuildTest, ProjectsThatCannotBeBuiltExitNonZeroWithTheReason) {
       {"start file gone", dir / "gone.htm", "out.tvx", "LeistenNav=0", "The chosen start file doesn't exist."},
       {"no brand mark for the navigation bar", kSample, "out.tvx", "LeistenBrandmarke=", "names no brand mark"},
       {"output folder missing", kSample, "no/such/folder/out.tvx", "LeistenNav=0", MessageText(52)},
+      {"start page is a pipe", dir / "pipe.htm", "out.tvx", "LeistenNav=0", "pipe.htm is not a regular file"},
   };
+  ASSERT_EQ(::mkfifo((dir / "pipe.htm").c_str(), 0600), 0);
   for (const Case& c : cases) {
     NewProject(c.start, c.output, "1", c.set);
     test::TvxRun build = Tvx(dir.path(), {"build", "p.tvp"});
@@ -111,6 +114,26 @@ TEST_F(CliBuildTest, ProjectsThatCannotBeBuiltExitNonZeroWithTheReason) {
   EXPECT_NE(missing.err.find(MessageText(59)), std::string::npos) << missing.err;
   EXPECT_EQ(Tvx(dir.path(), {"build"}).status, 2);
   EXPECT_EQ(Tvx(dir.path(), {"build", "--bogus", "p.tvp"}).status, 2);
+}
+
+// The report and the summary name what stays outside for its own reasons; the
+// output stays sound for the independent checker.
+TEST_F(CliBuildTest, ReportAndSummaryNameWhatCannotBePacked) {
+  std::string index = dir.Write("site/index.htm", "<img src='a|b.gif'><img src=pipe.gif><a href=gone.htm>");
+  dir.Write("site/a|b.gif", "x");
+  ASSERT_EQ(::mkfifo((dir / "site/pipe.gif").c_str(), 0600), 0);
+  NewProject(index, "out.tvx", "1", "LeistenNav=0");
+  test::TvxRun build = Tvx(dir.path(), {"build", "--report", "r.tsv", "p.tvp"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_NE(build.err.find("references outside: 1 to missing files, 0 to types not admitted, 0 to other hosts, "
+                           "1 to files whose names hold \"|\", 1 to what is not a regular file.\n"),
+            std::string::npos)
+      << build.err;
+  EXPECT_EQ(TempDir::Read(dir / "r.tsv"), index + "\tgone.htm\tfile missing\n" + index +
+                                              "\ta|b.gif\tname holds \"|\"\n" + index +
+                                              "\tpipe.gif\tnot a regular file\n");
+  test::TvxRun check = Shell("python3 " + ShellQuoted(kChecker) + " " + ShellQuoted(dir / "out.tvx"));
+  EXPECT_EQ(check.status, 0) << check.out;
 }
 
 TEST_F(CliBuildTest, AFailedBuildKeepsThePreviousOutput) {

@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,41 @@ TEST(FileLookupTest, FindsFilesInAnyLetterCase) {
   EXPECT_EQ(lookup.Resolve(root + "/site/img").kind, FileLookup::Kind::kFolder);
   EXPECT_FALSE(lookup.FindFile(root + "/site/img/logo.gif/x"));
   EXPECT_FALSE(lookup.FindFile("relative/a.gif"));
+}
+
+TEST(FileLookupTest, TellsWhatAPathNames) {
+  test::TempDir dir;
+  dir.Write("site/page.htm", "1");
+  ASSERT_EQ(::mkfifo((dir / "site/Pipe.gif").c_str(), 0600), 0);
+  std::string deep = "site";
+  for (int i = 0; i < 30; ++i) deep += "/" + std::string(99, 'd');
+  dir.Write(deep + "/Deep.htm", "2");
+  std::string root = dir.path();
+  struct Case {
+    std::string path;
+    FileLookup::Kind kind;
+    std::string found;
+  };
+  const Case cases[] = {
+      {root + "/SITE/PAGE.HTM", FileLookup::Kind::kFile, root + "/site/page.htm"},
+      {root + "/site/pipe.GIF", FileLookup::Kind::kOther, root + "/site/Pipe.gif"},
+      {root + "/" + deep + "/deep.htm", FileLookup::Kind::kFile, root + "/" + deep + "/Deep.htm"},
+      {root + "/" + deep + "/missing.htm", FileLookup::Kind::kMissing, ""},
+      {root + "/site/" + std::string(300, 'n') + ".htm", FileLookup::Kind::kMissing, ""},
+      {root + "/site" + std::string(3000, '/') + "x/../page.htm", FileLookup::Kind::kFile, root + "/site/page.htm"},
+      {root + "/site/" + std::string("page.htm\0x", 11), FileLookup::Kind::kMissing, ""},
+  };
+  FileLookup lookup;
+  for (int round = 0; round < 2; ++round) {  // the second round answers from the cache
+    for (const Case& c : cases) {
+      FileLookup::Found found = lookup.Resolve(c.path);
+      EXPECT_EQ(found.kind, c.kind) << c.path.substr(0, 120) << " round " << round;
+      EXPECT_EQ(found.path, c.found) << c.path.substr(0, 120) << " round " << round;
+    }
+  }
+  std::string beyond_any_path = root;
+  while (beyond_any_path.size() < 5000) beyond_any_path += "/" + std::string(99, 'd');
+  EXPECT_EQ(lookup.Resolve(beyond_any_path + "/x.htm").kind, FileLookup::Kind::kMissing);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "build/attribute_scanner.h"
 
+#include <iterator>
+
 #include "platform/text.h"
 
 #if defined(__SSE2__)
@@ -51,8 +53,8 @@ std::string LinkValueOf(std::string_view span, bool keep_line_breaks) {
 // read, so replacing values never shifts what is still to be scanned.
 class AttributePassScanner {
  public:
-  AttributePassScanner(std::string_view text, AttributePass pass, PassLog* log)
-      : text_(text), pass_(pass), name_(AttributeName(pass)), log_(log) {
+  AttributePassScanner(std::string_view text, AttributePass pass, const EditHandler& on_edit)
+      : text_(text), pass_(pass), name_(AttributeName(pass)), on_edit_(on_edit) {
     tag_.reserve(32);
   }
 
@@ -175,16 +177,16 @@ class AttributePassScanner {
       resume = end;
     }
     FoundValue value{tag_, text_.substr(begin, end - begin), begin, {}};
-    value.link_value = LinkValueOf(value.span, pass_ == AttributePass::kStyle);
+    if (!value.too_long()) value.link_value = LinkValueOf(value.span, pass_ == AttributePass::kStyle);
     std::optional<Replacement> replacement = handle(value);
     if (replacement) {
-      // The output is the input with replacements: copy what lies before this one.
+      // The output is the input with replacements: copy what lies before this one. Room
+      // for about the whole text is set aside at once, so that growing the output never
+      // holds two copies of it (only what is written takes memory).
+      if (!changed_) out_.reserve(text_.size() + text_.size() / 8);
       size_t replaced_begin = begin + replacement->from;
       out_.append(text_.substr(copied_, replaced_begin - copied_));
-      if (log_) {
-        log_->edits.push_back({replaced_begin, end, out_.size(), replacement->text.size()});
-        log_->replaced_texts.append(replacement->text).push_back('\n');
-      }
+      if (on_edit_) on_edit_({replaced_begin, end, out_.size(), replacement->text.size()}, replacement->text);
       out_ += replacement->text;
       copied_ = end;
       changed_ = true;
@@ -195,7 +197,7 @@ class AttributePassScanner {
   std::string_view text_;
   AttributePass pass_;
   std::string_view name_;
-  PassLog* log_;
+  const EditHandler& on_edit_;
   char first_lower_ = AsciiLower(name_.front());
   std::string out_;
   size_t copied_ = 0;  // the input up to here is in out_
@@ -221,28 +223,55 @@ std::string_view AttributeName(AttributePass pass) {
 }
 
 bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
-                      const ScanCheckPoint& check_point, PassLog* log) {
-  AttributePassScanner scanner(text, pass, log);
+                      const ScanCheckPoint& check_point, const EditHandler& on_edit) {
+  AttributePassScanner scanner(text, pass, on_edit);
   if (!scanner.Run(handle, check_point)) return false;
   if (scanner.changed()) text = scanner.TakeResult();
   return true;
 }
 
+namespace {
+
+// Whether `lower_word` (lower case) occurs in `text`, ASCII case ignored, without
+// copying the text.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lower_word) {
+  char first_upper = AsciiUpper(lower_word.front());
+  for (size_t p = 0; p + lower_word.size() <= text.size(); ++p) {
+    p = FindFirstOfFour(text.data(), p, text.size() - lower_word.size() + 1, lower_word.front(), first_upper,
+                        lower_word.front(), first_upper);
+    if (p + lower_word.size() > text.size()) return false;
+    if (EqualsIgnoringCase(text.substr(p, lower_word.size()), lower_word)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point,
-                        const std::function<void(const PassLog&)>& after_pass) {
+                        const EditHandler& on_edit, const std::function<void()>& after_pass) {
   // A name in the text after earlier passes stands either in the page's own characters
   // or wholly inside a replacement: a replaced value is bounded by a quote, a blank,
-  // "=" or ">", none of which a name holds.
-  std::string page_lower = AsciiLower(text);
-  std::string replaced;
-  for (AttributePass pass : kAttributePasses) {
-    std::string name = AsciiLower(AttributeName(pass));
-    bool may_occur = page_lower.find(name) != std::string::npos || AsciiLower(replaced).find(name) != std::string::npos;
-    if (!may_occur) continue;
-    PassLog log;
-    if (!RunAttributePass(text, pass, handler_for(pass), check_point, &log)) return false;
-    replaced += log.replaced_texts;
-    if (after_pass) after_pass(log);
+  // "=" or ">", none of which a name holds. So the page is searched once, and each
+  // replacement as it is made.
+  bool in_page[std::size(kAttributePasses)] = {};
+  bool in_replacements[std::size(kAttributePasses)] = {};
+  for (size_t i = 0; i < std::size(kAttributePasses); ++i) {
+    in_page[i] = ContainsIgnoringCase(text, AsciiLower(AttributeName(kAttributePasses[i])));
+  }
+  EditHandler note_edit = [&](const PassEdit& edit, std::string_view replacement) {
+    for (size_t i = 0; i < std::size(kAttributePasses); ++i) {
+      if (!in_replacements[i]) {
+        in_replacements[i] = ContainsIgnoringCase(replacement, AsciiLower(AttributeName(kAttributePasses[i])));
+      }
+    }
+    if (on_edit) on_edit(edit, replacement);
+  };
+  for (size_t i = 0; i < std::size(kAttributePasses); ++i) {
+    if (!in_page[i] && !in_replacements[i]) continue;
+    if (!RunAttributePass(text, kAttributePasses[i], handler_for(kAttributePasses[i]), check_point, note_edit)) {
+      return false;
+    }
+    if (after_pass) after_pass();
   }
   return true;
 }

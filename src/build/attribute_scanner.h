@@ -19,13 +19,18 @@ inline constexpr AttributePass kAttributePasses[] = {AttributePass::kHref,    At
                                                      AttributePass::kAction,  AttributePass::kStyle};
 std::string_view AttributeName(AttributePass pass);
 
+// Values longer than this are handed over without their link value: no file can be
+// named by one, and copying it a few times over would cost more memory than its page.
+inline constexpr size_t kLongestLinkValue = 1 << 20;
+
 // One attribute value found by a pass.
 struct FoundValue {
   std::string_view tag;   // the run of letters right after "<", upper-cased ("A", "IMG", "META")
   std::string_view span;  // the value's characters as they stand in the page, between its delimiters
   size_t span_begin = 0;  // where the span begins in the text of this pass
   std::string link_value;  // the value without ">" (and, except in the STYLE pass, without TAB, CR and
-                           // LF), trimmed
+                           // LF), trimmed; empty for a span longer than kLongestLinkValue
+  bool too_long() const { return span.size() > kLongestLinkValue; }
 };
 
 // What replaces a value: the span from `from` on becomes `text`.
@@ -38,28 +43,26 @@ using ValueHandler = std::function<std::optional<Replacement>(const FoundValue&)
 // The check point of the scan, asked every few dozen characters; true stops the pass.
 using ScanCheckPoint = std::function<bool()>;
 
-// What one pass changed.
-struct PassLog {
-  struct Edit {
-    size_t in_begin, in_end;     // the replaced characters in the text before the pass
-    size_t out_begin, out_size;  // their replacement in the text after it
-  };
-  std::vector<Edit> edits;     // in text order
-  std::string replaced_texts;  // every replacement text, each followed by a line feed
+// One replacement a pass made.
+struct PassEdit {
+  size_t in_begin, in_end;     // the replaced characters in the text before the pass
+  size_t out_begin, out_size;  // their replacement in the text after it
 };
+// Told of every replacement as the pass makes it, in text order, with its text.
+using EditHandler = std::function<void(const PassEdit&, std::string_view replacement)>;
 
 // Runs one pass over `text`, replacing values as `handle` says. Gives false when a
-// check point stopped it (the text is then left as it was). `log`, when given, is
-// filled with what the pass changed.
+// check point stopped it (the text is then left as it was).
 bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
-                      const ScanCheckPoint& check_point, PassLog* log = nullptr);
+                      const ScanCheckPoint& check_point, const EditHandler& on_edit = {});
 
 // Runs the six passes in their order, each over the result of the one before, with
-// the handler `handler_for` gives for it, and calls `after_pass` with what each pass
-// changed. A pass whose attribute name occurs neither in the page nor in a text an
-// earlier pass put in could find nothing, so it is skipped.
+// the handler `handler_for` gives for it; `on_edit` hears of every replacement and
+// `after_pass` is called after each pass that ran. A pass whose attribute name occurs
+// neither in the page nor in a text an earlier pass put in could find nothing, so it
+// is skipped.
 using HandlerForPass = std::function<ValueHandler(AttributePass)>;
 bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point,
-                        const std::function<void(const PassLog&)>& after_pass = {});
+                        const EditHandler& on_edit = {}, const std::function<void()>& after_pass = {});
 
 }  // namespace tavrin

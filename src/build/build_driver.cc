@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <random>
 
 #include "build/admitted_types.h"
@@ -20,43 +19,14 @@ namespace tavrin {
 
 namespace {
 
-mode_t CurrentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
 bool PathExists(const std::string& path) {
   struct stat info;
   return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
-bool IsTemporaryOutput(const BuildState& state) {
-  return !state.OutputPath.empty() && state.OutputPath != state.settings.Projekt.Ausgabedatei;
-}
-
-// Creates the file the output is written to: the output path itself, or in batch
-// mode a new temporary file in the output's folder.
-PosixFile CreateOutputFile(BuildState& state, mode_t mode) {
-  const std::string& output = state.settings.Projekt.Ausgabedatei;
-  if (!state.settings.Projekt.BatchMode) {
-    state.OutputPath = output;
-    return PosixFile::Create(output, mode);
-  }
-  PosixFile file = PosixFile::CreateUnique(FolderOf(output) + "." + FileNameOf(output) + ".part-", state.OutputPath);
-  if (::fchmod(file.fd(), mode & ~CurrentUmask()) != 0) {
-    throw FileError::FromErrno(FileError::Kind::kCreate, errno, "Cannot set the permissions of " + state.OutputPath);
-  }
-  return file;
-}
-
-// Puts the finished temporary file in place of the output.
-void ReplaceOutputWithTemporary(BuildState& state) {
-  const std::string& output = state.settings.Projekt.Ausgabedatei;
-  if (std::rename(state.OutputPath.c_str(), output.c_str()) != 0) {
-    throw FileError::FromErrno(FileError::Kind::kCreate, errno, "Cannot replace " + output);
-  }
-  state.OutputPath = output;
+// Creates the temporary file the output is written to, beside the output.
+void CreateOutputFile(BuildState& state, mode_t mode) {
+  state.Output = TemporaryFile::CreateFor(state.settings.Projekt.Ausgabedatei, mode, state.TemporaryKind);
 }
 
 void CopyFileContent(PosixFile& from, PosixFile& to) {
@@ -64,15 +34,10 @@ void CopyFileContent(PosixFile& from, PosixFile& to) {
   while (size_t n = from.Read(buffer.data(), buffer.size())) to.Append(std::string_view(buffer.data(), n));
 }
 
-// Opens the viewer copy for appending the payload. Its failure is reported, so that
-// an unattended build can say why it stopped.
-void OpenCopiedViewer(BuildState& state) {
-  try {
-    state.OutputStream = PosixFile::OpenForAppending(state.OutputPath);
-  } catch (const FileError& error) {
-    ShowFileError(state.host, 1, error.what());
-    AbortBuild(state);
-  }
+// Reads back what was written, then puts the output in place.
+void FinishOutput(BuildState& state) {
+  CheckWrittenOutput(state);
+  state.Output.ReplaceTarget();
 }
 
 }  // namespace
@@ -109,18 +74,7 @@ void AbortBuild(BuildState& state) {
   if (state.BuildCancelled) return;
   state.BuildCancelled = true;
   if (state.Pipeline) state.Pipeline->Cancel();
-  if (state.OutputStream.is_open()) {
-    try {
-      state.OutputStream.Close();
-    } catch (const FileError&) {
-      // The partial output is removed below; a failed close changes nothing there.
-    }
-  }
-  if (IsTemporaryOutput(state)) {
-    ::unlink(state.OutputPath.c_str());
-  } else if (!state.settings.Projekt.BatchMode && PathExists(state.settings.Projekt.Ausgabedatei)) {
-    ::unlink(state.settings.Projekt.Ausgabedatei.c_str());
-  }
+  state.Output.Discard();
 }
 
 void CopyViewer(BuildState& state) {
@@ -134,9 +88,8 @@ void CopyViewer(BuildState& state) {
     PosixFile source = PosixFile::OpenForReading(viewer);
     struct stat info {};
     mode_t mode = ::fstat(source.fd(), &info) == 0 ? (info.st_mode & 07777) : 0755;
-    PosixFile target = CreateOutputFile(state, mode);
-    CopyFileContent(source, target);
-    target.Close();
+    CreateOutputFile(state, mode);
+    CopyFileContent(source, state.Output.file());
   } catch (const FileError&) {
     ShowFileError(state.host, 5, "");
     AbortBuild(state);
@@ -161,22 +114,19 @@ bool RunBuild(BuildState& state) {
       state.settings.Ausgabe.Zufallskennung = MakeBuildCode().substr(0, 4);
       state.AdmittedTypes = BuildAdmittedTypes(project.Dateitypen);
       ShowOutputSize(state, 0);
-
-      bool executable = project.Ausgabedateityp == "0";
-      if (executable) {
+      RemoveAbandonedTemporaries(project.Ausgabedatei);
+      if (project.Ausgabedateityp == "0") {
         CopyViewer(state);
-        if (!state.BuildCancelled) OpenCopiedViewer(state);
       } else {
-        state.OutputStream = CreateOutputFile(state, 0666);
+        CreateOutputFile(state, 0666);
       }
     }
     if (!state.BuildCancelled) {
       WriteSettingsBlock(state);
       CrawlProject(state);
     }
-    if (!state.ShouldStop()) {
-      state.OutputStream.Close();
-      if (IsTemporaryOutput(state)) ReplaceOutputWithTemporary(state);
+    if (!state.ShouldStop() && !state.CheckPoint()) {
+      FinishOutput(state);
       completed = true;
       state.host.ShowPanelText(BuildHost::Panel::kCurrentFile, AsciiUpper(MessageText(75)) + "!");
     }
@@ -185,13 +135,7 @@ bool RunBuild(BuildState& state) {
   }
 
   state.AdmittedTypes.clear();
-  if (state.OutputStream.is_open()) {
-    try {
-      state.OutputStream.Close();
-    } catch (const FileError&) {
-      // Only reached after a failure, which has been reported already.
-    }
-  }
+  state.Output.Discard();
   return completed;
 }
 

@@ -12,20 +12,20 @@ namespace tavrin {
 
 // Runs one build from state.settings. Gives true when the output is complete; false
 // when the build was refused, cancelled or failed (failures have been reported
-// through the host). In batch mode the output is written to a temporary file beside
-// it and renamed over the output path only when complete, so a failed unattended
-// build leaves the previous output untouched.
+// through the host). The output is written to a temporary file beside it, read back,
+// and renamed over the output path only then, so a failed, cancelled or killed build
+// leaves no partial output (in batch mode the previous output stays untouched).
+// Temporary files that killed builds left beside the same output are removed first.
 bool RunBuild(BuildState& state);
 
-// Cancels the build: sets BuildCancelled, closes the output and removes the partial
-// file (in interactive mode the output path itself, in batch mode the temporary file).
-// Safe to call any number of times.
+// Cancels the build: sets BuildCancelled and throws the temporary output away. Safe to
+// call any number of times.
 void AbortBuild(BuildState& state);
 
 // Four random capital letters.
 std::string MakeBuildCode();
 
-// Copies the viewer program from the program's folder to the output being written.
+// Creates the temporary output as a copy of the viewer program from the program's folder.
 void CopyViewer(BuildState& state);
 
 // Fits `path` into `max_width` pixels (as the host measures text) by putting "..."

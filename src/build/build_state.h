@@ -15,8 +15,10 @@
 
 #include "build/build_host.h"
 #include "build/entry_pipeline.h"
+#include "build/link_report.h"
 #include "platform/file_lookup.h"
 #include "platform/posix_file.h"
+#include "platform/temporary_file.h"
 #include "project/settings.h"
 
 namespace tavrin {
@@ -41,6 +43,8 @@ struct BuildState {
   std::vector<std::string> EntryFiles;
   std::vector<int64_t> EntryOffsets;
   std::vector<std::string> EntryChecksums;
+  // The page whose reference made the entry; 0 for the entries the crawl fixes itself.
+  std::vector<size_t> EntryReferrers;
 
   std::string StartFolder;    // the start file's folder, upper-cased, with trailing '/'
   std::string CurrentFolder;  // the folder of the file being scanned; references resolve against it
@@ -49,11 +53,12 @@ struct BuildState {
   bool WebLinks = false;  // read references that name no file as a web server would
   FileLookup Files;
 
-  // The output being written. OutputPath is where it is written: the output path
-  // itself, or, in batch mode, a temporary file beside it that replaces the output
-  // once it is complete.
-  PosixFile OutputStream;
-  std::string OutputPath;
+  // The output being written: a temporary file beside the output path that takes its
+  // place once it is complete and has been read back.
+  TemporaryFile Output;
+  // kNamed: the temporary file is named from the start, as where the file system has
+  // no unnamed files.
+  TemporaryFile::Kind TemporaryKind = TemporaryFile::Kind::kUnnamed;
   int64_t SettingsBlockPos = 0;  // the offset of the first byte after the settings block's marker
 
   // Packing ahead of the writer: the worker threads (0 packs on the build's thread)
@@ -67,21 +72,23 @@ struct BuildState {
   std::deque<size_t> WorkList;  // entry numbers of the pages still to scan, first in, first out
   size_t NextEntry = 3;         // the next entry whose data is to be written
 
-  // A reference that stays outside the output.
-  struct OutsideReference {
-    std::string page;       // the file it stands in, as on disk
-    std::string reference;  // as written
-    enum class Reason { kMissing, kNotAdmitted, kOtherHost } reason;
-    std::string extension;            // kNotAdmitted: the extension that was not admitted
-    bool web_links_would_find = false;  // kMissing: the web server's reading would find the file
-  };
-  std::vector<OutsideReference> OutsideReferences;
+  // Where the references that stay outside the output go, as they are met; nowhere
+  // when nobody asked.
+  LinkReport* Outside = nullptr;
 
   // The number of the first entry with this name (ASCII case ignored), if any.
   std::optional<size_t> FindEntry(std::string_view name) const;
-  // Appends an entry whose data is still to be written; gives its number.
-  size_t AddEntry(std::string name, std::string file);
+  // Appends an entry whose data is still to be written, made by a reference of page
+  // `referrer` (0 for none); gives its number.
+  size_t AddEntry(std::string name, std::string file, size_t referrer = 0);
   size_t EntryCount() const { return EntryNames.size(); }
+
+  // Hands a reference of page `page` that stays outside to Outside, if anyone asked.
+  void ReportOutside(size_t page, std::string_view reference, OutsideReason reason, std::string_view extension = {},
+                     bool web_links_would_find = false);
+  // Reports that entry `entry` turned out not to be a regular file when it was opened:
+  // on its referring page, under its path relative to the start folder.
+  void ReportNotRegularEntry(size_t entry);
 
   // True once the build must stop: cancelled, or the application is terminating.
   bool ShouldStop() const { return BuildCancelled || host.IsTerminating(); }

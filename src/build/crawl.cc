@@ -23,9 +23,13 @@ std::time_t ModificationTime(const std::string& path) {
 }
 
 // Entry 1 or 2: the file at `path` when it exists, otherwise an empty placeholder.
+// A file whose name the directory cannot store stops the build.
 void AddFixedEntry(BuildState& state, const std::string& path) {
   std::optional<std::string> file = path.empty() ? std::nullopt : state.Files.FindFile(path);
-  if (file) {
+  if (file && !IsStorableEntryName(*file)) {
+    ShowFileError(state.host, 1, "The name of " + *file + " holds \"|\", which the output's directory cannot store");
+    AbortBuild(state);
+  } else if (file) {
     size_t entry = state.AddEntry(AsciiUpper(*file), *file);
     WriteFileEntry(state, entry);
   } else {
@@ -34,35 +38,27 @@ void AddFixedEntry(BuildState& state, const std::string& path) {
   }
 }
 
-// Records a reference that stays outside the output, for the link report.
+// Hands a reference that stays outside the output to the link report.
 void RecordOutside(BuildState& state, size_t page, std::string_view reference, const ResolvedReference& resolved) {
-  using Reason = BuildState::OutsideReference::Reason;
-  Reason reason;
-  if (resolved.kind == ResolvedReference::Kind::kPacked) return;
-  if (IsOtherHostAddress(reference)) {
-    reason = Reason::kOtherHost;
-  } else if (resolved.kind == ResolvedReference::Kind::kRelative) {
-    reason = resolved.file_exists ? Reason::kNotAdmitted : Reason::kMissing;
-  } else {
-    return;  // mailto:, javascript: and the like name no file
-  }
-  state.OutsideReferences.push_back({state.EntryFiles[page - 1], std::string(reference), reason,
-                                     reason == Reason::kNotAdmitted ? resolved.extension : "",
-                                     resolved.web_links_would_find});
+  std::optional<OutsideReason> reason = OutsideReasonOf(reference, resolved);
+  if (!reason) return;
+  state.ReportOutside(page, reference, *reason, *reason == OutsideReason::kNotAdmitted ? resolved.extension : "",
+                      resolved.web_links_would_find);
 }
 
-// Gives a packed reference its entry; a new entry is queued for scanning when it is
-// a page, and otherwise packed ahead.
-size_t NumberPacked(BuildState& state, ResolvedReference& resolved, bool page_to_scan) {
-  AssignEntry(state, resolved);
-  if (resolved.is_new) {
+// Gives the file of a packed reference of `page` its entry; a new entry is queued for
+// scanning when it is a page, and otherwise packed ahead.
+size_t NumberPacked(BuildState& state, size_t page, const std::string& file, bool page_to_scan) {
+  bool is_new = false;
+  size_t entry = FindOrAddEntry(state, file, page, is_new);
+  if (is_new) {
     if (page_to_scan) {
-      state.WorkList.push_back(resolved.entry);
+      state.WorkList.push_back(entry);
     } else {
-      PackFileAhead(state, resolved.entry);
+      PackFileAhead(state, entry);
     }
   }
-  return resolved.entry;
+  return entry;
 }
 
 // The crawl's own sink: numbers entries as the references come.
@@ -70,7 +66,7 @@ class NumberingSink : public ReferenceSink {
  public:
   NumberingSink(BuildState& state, size_t page) : state_(state), page_(page) {}
   std::string Packed(ResolvedReference& resolved, bool page_to_scan, bool) override {
-    return "?" + std::to_string(NumberPacked(state_, resolved, page_to_scan));
+    return "?" + std::to_string(NumberPacked(state_, page_, resolved.file, page_to_scan));
   }
   void Outside(std::string_view reference, const ResolvedReference& resolved) override {
     RecordOutside(state_, page_, reference, resolved);
@@ -99,24 +95,24 @@ bool RewritePage(BuildState& state, size_t page, std::string& text) {
 // Numbers the references of a page scanned ahead, in the order the scan met them, and
 // puts the numbers in place of the stand-ins.
 std::string NumberPrescan(BuildState& state, PagePrescan& scan) {
-  std::vector<size_t> numbers(scan.events.size(), 0);
-  for (size_t i = 0; i < scan.events.size(); ++i) {
-    PagePrescan::Event& event = scan.events[i];
-    if (event.packed) {
-      numbers[i] = NumberPacked(state, event.resolved, event.page_to_scan);
-    } else {
-      RecordOutside(state, scan.page, event.reference, event.resolved);
-    }
+  std::vector<size_t> numbers;
+  numbers.reserve(scan.packed.size());
+  for (const PagePrescan::Packed& packed : scan.packed) {
+    numbers.push_back(NumberPacked(state, scan.page, scan.files[packed.file], packed.page_to_scan));
+  }
+  for (const PagePrescan::Outside& outside : scan.outside) {
+    state.ReportOutside(scan.page, outside.reference, outside.reason, outside.extension, outside.web_links_would_find);
   }
   std::string text;
   text.reserve(scan.text.size() + scan.stand_ins.size() * 4);
   size_t copied = 0;
   for (const PagePrescan::StandIn& stand_in : scan.stand_ins) {
     text.append(scan.text, copied, stand_in.position - copied);
-    text += "?" + std::to_string(numbers[stand_in.event]);
+    text += "?" + std::to_string(numbers[stand_in.packed]);
     copied = stand_in.position + sizeof(kEntryStandIn) - 1;
   }
   text.append(scan.text, copied, std::string::npos);
+  std::string().swap(scan.text);
   return text;
 }
 
@@ -150,12 +146,12 @@ std::shared_ptr<PagePrescan> TakePrescan(BuildState& state, size_t page) {
 
 // Writes every entry from NextEntry up to this page (or up to the last entry when
 // the work list has run empty).
-void WriteOut(BuildState& state, size_t page, std::string text) {
+void WriteOut(BuildState& state, size_t page, std::string text, std::time_t mtime) {
   size_t last = state.WorkList.empty() ? state.EntryCount() : page;
   for (size_t n = state.NextEntry; n <= last; ++n) {
     if (state.CheckPoint()) return;
     if (n == page) {
-      WriteTextEntry(state, n, std::move(text), ModificationTime(state.EntryFiles[n - 1]));
+      WriteTextEntry(state, n, std::move(text), mtime);
     } else {
       WriteFileEntry(state, n);
     }
@@ -164,7 +160,7 @@ void WriteOut(BuildState& state, size_t page, std::string text) {
   if (state.WorkList.empty()) {
     AppendFinishedEntries(state, true);
     if (state.ShouldStop()) return;
-    int64_t size = state.OutputStream.Size();
+    int64_t size = state.Output.file().Size();
     state.EntryOffsets.push_back(size);
     ShowOutputSize(state, size);
   }
@@ -172,6 +168,18 @@ void WriteOut(BuildState& state, size_t page, std::string text) {
 }
 
 }  // namespace
+
+std::string StartPageProblem(FileLookup& files, const std::string& start) {
+  FileLookup::Found found = files.Resolve(start);
+  if (found.kind == FileLookup::Kind::kFolder || found.kind == FileLookup::Kind::kOther) {
+    return "The start page " + start + " is not a regular file";
+  }
+  if (found.kind != FileLookup::Kind::kFile) return "Cannot find the start file " + start;
+  if (!IsStorableEntryName(found.path)) {
+    return "The name of the start page " + found.path + " holds \"|\", which the output's directory cannot store";
+  }
+  return "";
+}
 
 void ScanPage(BuildState& state) {
   try {
@@ -181,37 +189,45 @@ void ScanPage(BuildState& state) {
     if (state.Pipeline) StartPrescans(state);
     std::shared_ptr<PagePrescan> scan = state.Pipeline ? TakePrescan(state, page) : nullptr;
     if (state.ShouldStop()) return;
-    const std::string& file = state.EntryFiles[page - 1];
+    const std::string file = state.EntryFiles[page - 1];  // a copy: the scan adds entries
 
-    // A page that vanished since it was found is written empty, so the output stays
-    // complete.
+    // A page that vanished since it was found, or that is no regular file any more, is
+    // written empty, so the output stays complete; without its start page there is no
+    // output.
     std::string text;
-    struct stat info {};
-    bool exists = scan ? !scan->vanished : ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    if (exists) {
+    PageFileState found = scan ? scan->file_state : ReadPageFile(file, text);
+    if (found == PageFileState::kNotRegular) {
+      if (page == kStartEntry) {
+        ShowFileError(state.host, 1, "The start page " + file + " is not a regular file");
+        AbortBuild(state);
+        return;
+      }
+      state.ReportNotRegularEntry(page);
+    }
+    if (found == PageFileState::kRead) {
       ShowPanelPath(state, BuildHost::Panel::kCurrentFile, AsciiLower(state.EntryNames[page - 1]));
       state.CurrentFolder = FolderOf(state.EntryNames[page - 1]);
       if (scan) {
         text = NumberPrescan(state, *scan);
-      } else {
-        text = ReadWholeFile(file);
-        if (!RewritePage(state, page, text)) return;
+      } else if (!RewritePage(state, page, text)) {
+        return;
       }
     }
-    WriteOut(state, page, std::move(text));
+    WriteOut(state, page, std::move(text), found == PageFileState::kRead ? ModificationTime(file) : kPlaceholderTime);
   } catch (...) {
     HandleBuildError(state, {kPointScanPage, false});
   }
 }
 
 void CrawlProject(BuildState& state) {
-  std::optional<std::string> start = state.Files.FindFile(state.settings.Projekt.Startdatei);
-  if (!start) {
-    ShowFileError(state.host, 1, "Cannot find the start file " + state.settings.Projekt.Startdatei);
+  const std::string& start_page = state.settings.Projekt.Startdatei;
+  if (std::string problem = StartPageProblem(state.Files, start_page); !problem.empty()) {
+    ShowFileError(state.host, 1, problem);
     AbortBuild(state);
     return;
   }
-  std::string start_key = AsciiUpper(*start);
+  std::string start = *state.Files.FindFile(start_page);
+  std::string start_key = AsciiUpper(start);
   state.StartFolder = FolderOf(start_key);
   state.EntryOffsets.clear();
   state.EntryChecksums.clear();
@@ -220,7 +236,7 @@ void CrawlProject(BuildState& state) {
   if (state.ShouldStop()) return;
   AddFixedEntry(state, state.host.ProgramFolder() + kExpiryPageName);
   if (state.ShouldStop()) return;
-  size_t start_entry = state.AddEntry(start_key, *start);
+  size_t start_entry = state.AddEntry(start_key, start);
   state.NextEntry = start_entry;
   state.WorkList = {start_entry};
 

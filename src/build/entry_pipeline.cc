@@ -6,7 +6,6 @@
 
 #include "build/entry_archive.h"
 #include "platform/file_error.h"
-#include "platform/posix_file.h"
 
 namespace tavrin {
 
@@ -38,6 +37,9 @@ void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_st
     try {
       file = PosixFile::OpenForReading(job.path);
       if (::fstat(file.fd(), &info) != 0) throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot read " + job.path);
+    } catch (const NotRegularFileError&) {
+      job.not_regular = true;
+      return;
     } catch (...) {
       job.failed_to_open = true;
       throw;
@@ -45,6 +47,7 @@ void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_st
     job.mtime = info.st_mtime;
     if (info.st_size > kStreamThreshold) {
       job.stream = true;
+      job.file = std::move(file);
       return;
     }
     ContentReader read = [&file](char* buffer, size_t size) { return file.Read(buffer, size); };

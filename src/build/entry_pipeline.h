@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/file_lookup.h"
+#include "platform/posix_file.h"
 
 namespace tavrin {
 
@@ -47,7 +48,9 @@ class EntryPipeline {
     std::time_t mtime = 0;
 
     // Set by the packing, read by the writer once the job is done.
-    bool stream = false;        // a large file, left to the writer
+    bool stream = false;        // a large file, left to the writer to stream from `file`
+    PosixFile file;             // the open file when it is streamed
+    bool not_regular = false;   // the path named no regular file when it was opened
     bool failed_to_open = false;  // the error arose opening or reading the file's size
     std::string archive;
     std::exception_ptr error;

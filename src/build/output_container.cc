@@ -2,10 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include "build/build_driver.h"
 #include "build/build_errors.h"
 #include "build/entry_archive.h"
 #include "build/entry_pipeline.h"
+#include "build/output_reader.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -31,8 +35,8 @@ void CheckOutputSize(int64_t size) {
 }
 
 void AppendToOutput(BuildState& state, std::string_view data) {
-  CheckOutputSize(state.OutputStream.Size() + static_cast<int64_t>(data.size()));
-  state.OutputStream.Append(data);
+  CheckOutputSize(state.Output.file().Size() + static_cast<int64_t>(data.size()));
+  state.Output.file().Append(data);
 }
 
 void ShowCurrentEntry(BuildState& state, size_t entry) {
@@ -41,7 +45,7 @@ void ShowCurrentEntry(BuildState& state, size_t entry) {
 
 void RecordEntry(BuildState& state, size_t entry, const std::string& archive) {
   state.EntryChecksums.push_back(BufferChecksumHex(archive.data(), archive.size()));
-  state.EntryOffsets[entry - 1] = state.OutputStream.Size();
+  state.EntryOffsets[entry - 1] = state.Output.file().Size();
 }
 
 }  // namespace
@@ -49,6 +53,8 @@ void RecordEntry(BuildState& state, size_t entry, const std::string& archive) {
 void ShowOutputSize(BuildState& state, int64_t size) {
   state.host.ShowPanelText(BuildHost::Panel::kOutputSize, std::to_string(size / 1024) + " KB");
 }
+
+bool IsStorableEntryName(std::string_view path) { return BareNameOf(path).find('|') == std::string::npos; }
 
 std::string SettingsBlock(const TAusgabeOptionen& options) {
   std::string text;
@@ -64,9 +70,9 @@ void WriteSettingsBlock(BuildState& state) {
   try {
     if (state.CheckPoint() && state.host.IsTerminating()) return;
     std::string block = SettingsBlock(state.settings.Ausgabe);
-    state.SettingsBlockPos = state.OutputStream.Size() + 7;
+    state.SettingsBlockPos = state.Output.file().Size() + 7;
     AppendToOutput(state, block);
-    ShowOutputSize(state, state.OutputStream.Size());
+    ShowOutputSize(state, state.Output.file().Size());
   } catch (...) {
     HandleBuildError(state, {kPointWriteSettingsBlock, false});
   }
@@ -89,7 +95,7 @@ void AppendPacked(BuildState& state, EntryPipeline::Job& job) {
   RecordEntry(state, job.entry, job.archive);
   AppendToOutput(state, job.archive);
   std::string().swap(job.archive);
-  ShowOutputSize(state, state.OutputStream.Size());
+  ShowOutputSize(state, state.Output.file().Size());
 }
 
 // The output as the sink of an archive that is streamed into it.
@@ -97,7 +103,7 @@ class OutputSink : public ArchiveSink {
  public:
   OutputSink(BuildState& state, int64_t start) : state_(state), start_(start) {}
   void Append(std::string_view bytes) override { AppendToOutput(state_, bytes); }
-  void PatchHeader(std::string_view header) override { state_.OutputStream.WriteAt(start_, header); }
+  void PatchHeader(std::string_view header) override { state_.Output.file().WriteAt(start_, header); }
 
  private:
   BuildState& state_;
@@ -107,19 +113,19 @@ class OutputSink : public ArchiveSink {
 // Packs a large file straight into the output. A failure or a cancel cuts the output
 // back to where the entry began, so nothing of it remains.
 void StreamFileEntry(BuildState& state, EntryPipeline::Job& job) {
-  PosixFile file = PosixFile::OpenForReading(job.path);
-  int64_t start = state.OutputStream.Size();
+  PosixFile file = std::move(job.file);
+  int64_t start = state.Output.file().Size();
   try {
     OutputSink sink(state, start);
     ContentReader read = [&file](char* buffer, size_t size) { return file.Read(buffer, size); };
     ArchiveInfo info = WriteEntryArchive(read, sink, job.mtime, [&state] { return state.CheckPoint(); });
     state.EntryOffsets[job.entry - 1] = start;
     state.EntryChecksums.push_back(HexOfChecksum(info.adler));
-    ShowOutputSize(state, state.OutputStream.Size());
+    ShowOutputSize(state, state.Output.file().Size());
   } catch (...) {
-    if (state.OutputStream.is_open()) {
+    if (state.Output.file().is_open()) {
       try {
-        state.OutputStream.Truncate(start);
+        state.Output.file().Truncate(start);
       } catch (const FileError&) {
         // The error being handled is the one to report.
       }
@@ -146,6 +152,14 @@ void AppendEntry(BuildState& state, EntryPipeline::Job& job) {
     return;
   }
   try {
+    if (job.not_regular) {
+      // Something other than a file took the file's place since it was found: its
+      // entry is written empty, so the output stays complete, and the link report says why.
+      state.ReportNotRegularEntry(job.entry);
+      job.archive = PackBytes("", kPlaceholderTime);
+      AppendPacked(state, job);
+      return;
+    }
     if (job.error && !job.failed_to_open) {
       try {
         std::rethrow_exception(job.error);
@@ -226,14 +240,45 @@ void WriteDirectory(BuildState& state) {
     }
     std::string text = ScrambleText(rows, kScrambleKey);
     text += ChecksumHex(text);
-    int64_t directory_offset = state.OutputStream.Size();
+    int64_t directory_offset = state.Output.file().Size();
     int64_t total = directory_offset + static_cast<int64_t>(text.size());
     CheckOutputSize(total);
-    state.OutputStream.WriteAt(state.SettingsBlockPos, TenDigits(directory_offset) + TenDigits(total));
+    state.Output.file().WriteAt(state.SettingsBlockPos, TenDigits(directory_offset) + TenDigits(total));
     AppendToOutput(state, text);
-    ShowOutputSize(state, state.OutputStream.Size());
+    ShowOutputSize(state, state.Output.file().Size());
   } catch (...) {
     HandleBuildError(state, {kPointWriteDirectory, false});
+  }
+}
+
+namespace {
+
+// What differs between the directory read back and the entries written; empty when
+// nothing does.
+std::string DirectoryMismatch(const BuildState& state, const OutputReader& reader) {
+  const std::vector<OutputEntry>& read = reader.Entries();
+  size_t written = state.EntryNames.size() - 1;  // without the closing row
+  if (read.size() != written) {
+    return "it holds " + std::to_string(read.size()) + " entries, " + std::to_string(written) + " were written";
+  }
+  if (reader.viewerSize() != state.SettingsBlockPos - 7) return "its settings block is not where it was written";
+  for (size_t i = 0; i < written; ++i) {
+    if (read[i].offset != state.EntryOffsets[i] || read[i].name != BareNameOf(state.EntryNames[i]) ||
+        read[i].check != state.EntryChecksums[i]) {
+      return "entry " + std::to_string(i + 1) + " reads back otherwise than it was written";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+void CheckWrittenOutput(BuildState& state) {
+  const std::string& name = state.Output.GiveName();
+  OutputReader reader;
+  std::string mismatch = reader.Open(name) ? DirectoryMismatch(state, reader) : reader.errorString();
+  if (!mismatch.empty()) {
+    throw std::runtime_error("The output written to " + name + " does not read back as written: " + mismatch);
   }
 }
 

@@ -20,6 +20,10 @@ inline constexpr char kSettingsMarker[] = "*M2E*7A";
 inline constexpr size_t kSettingsBlockSize = 404;
 inline constexpr int64_t kMaxOutputSize = 2147483647;  // offsets are signed 32-bit decimal texts
 
+// Whether the directory can store the entry name of the file at `path`: the name the
+// directory stores (its bare name) must not hold "|", which separates the fields.
+bool IsStorableEntryName(std::string_view path);
+
 // The settings block for `options`, with ten spaces in place of D and T.
 std::string SettingsBlock(const TAusgabeOptionen& options);
 
@@ -46,6 +50,12 @@ void PackFileAhead(BuildState& state, size_t entry);
 // Appends the directory (after the closing offset has been recorded) and patches D
 // and T into the settings block.
 void WriteDirectory(BuildState& state);
+
+// Reads back the settings block and the directory just written (under the temporary
+// output's name, which it gives the file when it has none) and raises an error unless
+// they hold exactly the entries written: a written output is never called complete
+// before it reads back as written.
+void CheckWrittenOutput(BuildState& state);
 
 // The time stamp text entries without a file of their own get.
 inline constexpr std::time_t kPlaceholderTime = 946684800;  // 2000-01-01

@@ -26,6 +26,10 @@ class ValueRewriter {
   std::optional<Replacement> operator()(const FoundValue& value) {
     last_packed_ = false;
     if (value.tag == "EMBED") return std::nullopt;
+    if (value.too_long()) {
+      ReportTooLong(value);
+      return std::nullopt;
+    }
     if (pass_ == AttributePass::kStyle) {
       if (value.tag == "META" || value.link_value.empty()) return std::nullopt;
       return Replacement{0, RewriteStyleText(value.link_value, rewrite_)};
@@ -73,6 +77,20 @@ class ValueRewriter {
   }
 
  private:
+  // A value too long to name a file stays as it is. Where it would have been looked up
+  // it is reported as missing, under its first characters.
+  void ReportTooLong(const FoundValue& value) {
+    if (pass_ == AttributePass::kStyle || value.tag == "META") return;
+    if (pass_ == AttributePass::kAction && value.tag != "FORM") return;
+    std::string_view span = value.span;
+    while (!span.empty() && IsTrimmable(span.front())) span.remove_prefix(1);
+    if (span.empty() || span.front() == '#') return;
+    ResolvedReference resolved;
+    if (span.find(':', 1) == std::string_view::npos && span.front() != '*') resolved.outside = OutsideReason::kMissing;
+    constexpr size_t kShown = 256;
+    rewrite_.sink.Outside(std::string(span.substr(0, kShown)) + "...", resolved);
+  }
+
   // Pages are scanned, and so are stylesheets named by a LINK tag's HREF.
   bool IsPageToScan(const std::string& reference, std::string_view tag) const {
     if (IsHtmlFile(reference)) return true;
@@ -87,20 +105,16 @@ class ValueRewriter {
 }  // namespace
 
 bool RewriteHtmlPage(std::string& text, PageRewrite& rewrite, const ScanCheckPoint& check_point,
-                     const std::function<void(const PassLog&)>& after_pass) {
+                     const EditHandler& on_edit, const std::function<void()>& after_pass) {
   HandlerForPass handler_for = [&rewrite](AttributePass pass) -> ValueHandler {
     return [&rewrite, rewriter = ValueRewriter(rewrite, pass)](const FoundValue& value) mutable {
       if (rewrite.on_value) rewrite.on_value(value);
       std::optional<Replacement> replacement = rewriter(value);
-      if (replacement) rewrite.packed_replacements.push_back(rewriter.last_packed());
+      rewrite.last_replacement_packed = replacement && rewriter.last_packed();
       return replacement;
     };
   };
-  auto pass_done = [&rewrite, &after_pass](const PassLog& log) {
-    if (after_pass) after_pass(log);
-    rewrite.packed_replacements.clear();
-  };
-  return RunAttributePasses(text, handler_for, check_point, pass_done);
+  return RunAttributePasses(text, handler_for, check_point, on_edit, after_pass);
 }
 
 std::string RewriteStyleText(std::string_view text, PageRewrite& rewrite) {
@@ -141,6 +155,12 @@ std::optional<size_t> RefreshTargetStart(std::string_view value) {
   size_t start = url + 3;
   size_t equals = value.find('=', start);
   return equals == std::string_view::npos ? start : equals + 1;
+}
+
+std::optional<OutsideReason> OutsideReasonOf(std::string_view reference, const ResolvedReference& resolved) {
+  if (resolved.kind == ResolvedReference::Kind::kPacked) return std::nullopt;
+  if (IsOtherHostAddress(reference)) return OutsideReason::kOtherHost;
+  return resolved.outside;
 }
 
 bool IsOtherHostAddress(std::string_view reference) {

@@ -33,15 +33,15 @@ struct PageRewrite {
   BuildHost* host = nullptr;  // for the stylesheet parser's check points
   // Called with every attribute value before it is handled.
   std::function<void(const FoundValue&)> on_value;
-  // For every replacement of the current pass, in text order: whether it stands for a
-  // packed file (its text then begins with what ReferenceSink::Packed gave).
-  std::vector<bool> packed_replacements;
+  // Whether the replacement made last stands for a packed file (its text then begins
+  // with what ReferenceSink::Packed gave); set before the pass tells of the edit.
+  bool last_replacement_packed = false;
 };
 
-// Rewrites a page's text through the six attribute passes. Gives false when a check
-// point stopped it.
+// Rewrites a page's text through the six attribute passes; `on_edit` and `after_pass`
+// as RunAttributePasses calls them. Gives false when a check point stopped it.
 bool RewriteHtmlPage(std::string& text, PageRewrite& rewrite, const ScanCheckPoint& check_point,
-                     const std::function<void(const PassLog&)>& after_pass = {});
+                     const EditHandler& on_edit = {}, const std::function<void()>& after_pass = {});
 
 // Rewrites the url(...) values of a stylesheet text.
 std::string RewriteStyleText(std::string_view text, PageRewrite& rewrite);
@@ -56,5 +56,9 @@ std::optional<size_t> RefreshTargetStart(std::string_view value);
 
 // An address that names a file on another host: http, https or ftp, or "//host/...".
 bool IsOtherHostAddress(std::string_view reference);
+
+// Why a reference that is not packed stays outside, for the link report; nothing for
+// references that name no file (mailto:, javascript: and the like).
+std::optional<OutsideReason> OutsideReasonOf(std::string_view reference, const ResolvedReference& resolved);
 
 }  // namespace tavrin

@@ -1,10 +1,12 @@
 #include "build/reference_resolver.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "build/admitted_types.h"
 #include "build/link_decoding.h"
+#include "build/output_container.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -23,15 +25,16 @@ std::vector<std::string_view> FolderNames(std::string_view folder) {
   return names;
 }
 
-// The on-disk path of the file that `path` names, trying a Latin-1 reading of a name
-// that is not UTF-8; the path it was found under goes to `path`.
-std::optional<std::string> FindReferencedFile(FileLookup& files, std::string& path) {
-  if (auto found = files.FindFile(path)) return found;
-  if (IsValidUtf8(path)) return std::nullopt;
+// What `path` names on disk, trying a Latin-1 reading of a name that is not UTF-8
+// when it names no regular file; the path a file was found under goes to `path`.
+FileLookup::Found FindReferencedFile(FileLookup& files, std::string& path) {
+  FileLookup::Found found = files.Resolve(path);
+  if (found.kind == FileLookup::Kind::kFile || IsValidUtf8(path)) return found;
   std::string converted = Latin1ToUtf8(path);
-  auto found = files.FindFile(converted);
-  if (found) path = std::move(converted);
-  return found;
+  FileLookup::Found other = files.Resolve(converted);
+  if (other.kind != FileLookup::Kind::kFile && found.kind != FileLookup::Kind::kMissing) return found;
+  if (other.kind != FileLookup::Kind::kMissing) path = std::move(converted);
+  return other;
 }
 
 }  // namespace
@@ -59,7 +62,8 @@ namespace {
 // Where `reference` leads when read against `folder`: the file found (if any), the
 // resolved path and the extension the admitted test uses.
 struct Lookup {
-  std::optional<std::string> file;
+  std::optional<std::string> file;  // a regular file
+  bool not_regular = false;         // something else that is not a folder (a pipe, a device, a socket)
   std::string path;
   std::string extension;
 };
@@ -68,9 +72,22 @@ Lookup LookUp(const ReferenceContext& context, std::string_view reference, Refer
               const std::string& folder) {
   Lookup lookup;
   lookup.path = Trim(MakeAbsolute(folder, DecodeLink(reference)));
-  lookup.file = FindReferencedFile(context.files, lookup.path);
+  FileLookup::Found found = FindReferencedFile(context.files, lookup.path);
+  if (found.kind == FileLookup::Kind::kFile) lookup.file = std::move(found.path);
+  lookup.not_regular = found.kind == FileLookup::Kind::kOther;
   lookup.extension = form == ReferenceForm::kPage ? ExtensionOf(Trim(reference)) : ExtensionOf(lookup.path);
   return lookup;
+}
+
+bool IsPackable(const Lookup& lookup, const ReferenceContext& context) {
+  return lookup.file && IsAdmittedExtension(lookup.extension, context.admitted_types) &&
+         IsStorableEntryName(*lookup.file);
+}
+
+OutsideReason WhyOutside(const Lookup& lookup) {
+  if (lookup.not_regular) return OutsideReason::kNotRegularFile;
+  if (!lookup.file) return OutsideReason::kMissing;
+  return IsStorableEntryName(*lookup.file) ? OutsideReason::kNotAdmitted : OutsideReason::kNameHoldsSeparator;
 }
 
 // The web server's reading of a reference that names no file, when it finds an
@@ -81,28 +98,25 @@ std::optional<std::pair<WebReading, std::string>> FindByWebReading(const Referen
   if (!web) return std::nullopt;
   Lookup lookup =
       LookUp(context, web->reference, form, web->from_site_root ? context.start_folder : context.current_folder);
-  if (!lookup.file || !IsAdmittedExtension(lookup.extension, context.admitted_types)) return std::nullopt;
+  if (!IsPackable(lookup, context)) return std::nullopt;
   return std::make_pair(std::move(*web), std::move(*lookup.file));
 }
 
 }  // namespace
 
 std::optional<WebReading> WebServerReading(std::string_view reference) {
-  WebReading web{std::string(reference.substr(0, reference.find('?'))), false};
-  bool leading = !web.reference.empty() && IsPathSeparator(web.reference[0]);
-  bool double_leading = leading && web.reference.size() > 1 && IsPathSeparator(web.reference[1]);
-  if (leading && !double_leading) {
-    web.reference.erase(0, 1);
-    web.from_site_root = true;
-  }
-  if (web.reference.size() == reference.size()) return std::nullopt;  // reads the same
-  return web;
+  size_t end = std::min(reference.find('?'), reference.size());
+  bool leading = end > 0 && IsPathSeparator(reference[0]);
+  bool double_leading = leading && end > 1 && IsPathSeparator(reference[1]);
+  size_t begin = leading && !double_leading ? 1 : 0;
+  if (begin == 0 && end == reference.size()) return std::nullopt;  // reads the same
+  return WebReading{std::string(reference.substr(begin, end - begin)), begin == 1};
 }
 
 ResolvedReference LookUpReference(const ReferenceContext& context, std::string_view reference, ReferenceForm form) {
   ResolvedReference result;
   Lookup lookup = LookUp(context, reference, form, context.current_folder);
-  if (lookup.file && IsAdmittedExtension(lookup.extension, context.admitted_types)) {
+  if (IsPackable(lookup, context)) {
     result.kind = ResolvedReference::Kind::kPacked;
     result.file_exists = true;
     result.file = std::move(*lookup.file);
@@ -125,21 +139,22 @@ ResolvedReference LookUpReference(const ReferenceContext& context, std::string_v
   }
   result.kind = ResolvedReference::Kind::kRelative;
   result.text = Trim(RelativeToStartFolder(lookup.path, context.start_folder));
-  if (!result.file_exists && !context.web_links) {
+  result.outside = WhyOutside(lookup);
+  if (result.outside == OutsideReason::kMissing && !context.web_links) {
     result.web_links_would_find = FindByWebReading(context, reference, form).has_value();
   }
   return result;
 }
 
+size_t FindOrAddEntry(BuildState& state, const std::string& file, size_t referrer, bool& is_new) {
+  std::string key = AsciiUpper(file);
+  std::optional<size_t> existing = state.FindEntry(key);
+  is_new = !existing;
+  return existing ? *existing : state.AddEntry(std::move(key), file, referrer);
+}
+
 void AssignEntry(BuildState& state, ResolvedReference& resolved) {
-  std::string key = AsciiUpper(resolved.file);
-  if (auto existing = state.FindEntry(key)) {
-    resolved.entry = *existing;
-    resolved.is_new = false;
-  } else {
-    resolved.entry = state.AddEntry(std::move(key), resolved.file);
-    resolved.is_new = true;
-  }
+  resolved.entry = FindOrAddEntry(state, resolved.file, 0, resolved.is_new);
 }
 
 ReferenceContext ContextOf(BuildState& state) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "build/build_state.h"
+#include "build/link_report.h"
 
 namespace tavrin {
 
@@ -26,7 +27,9 @@ struct ResolvedReference {
   bool read_as_web_server = false;  // kPacked: found only by the web server's reading
   std::string web_reference;        // ... and the reference as that reading wrote it
   std::string text;          // kRelative: the path text that replaces the reference
-  bool file_exists = false;  // a file exists at the resolved path (admitted or not)
+  bool file_exists = false;  // a regular file exists at the resolved path (admitted or not)
+  // kRelative, and a value too long to name a file: why the reference stays outside.
+  std::optional<OutsideReason> outside;
   std::string extension;     // not packed: the extension the admitted test used
   bool web_links_would_find = false;  // kRelative without WebLinks: the web server's reading finds a file
 };
@@ -49,6 +52,10 @@ ResolvedReference LookUpReference(const ReferenceContext& context, std::string_v
 
 // Gives a packed outcome its entry: the existing one of its file, or a new one.
 void AssignEntry(BuildState& state, ResolvedReference& resolved);
+
+// The entry of `file` (as on disk): the existing one, or a new one made by a reference
+// of page `referrer`. `is_new` tells which.
+size_t FindOrAddEntry(BuildState& state, const std::string& file, size_t referrer, bool& is_new);
 
 // Decodes `reference`, makes it absolute against state.CurrentFolder and looks the
 // file up (case-insensitively; a name that is not valid UTF-8 is also tried as

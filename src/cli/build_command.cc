@@ -14,6 +14,8 @@
 #include "build/build_host.h"
 #include "cli/build_command.h"
 #include "build/build_state.h"
+#include "build/crawl.h"
+#include "build/link_report.h"
 #include "cli/commands.h"
 #include "i18n/message_catalog.h"
 #include "platform/file_lookup.h"
@@ -91,25 +93,32 @@ class TerminalHost : public BuildHost {
   std::chrono::steady_clock::time_point last_draw_{};
 };
 
-using Reason = BuildState::OutsideReference::Reason;
-
-std::string ReasonText(const BuildState::OutsideReference& outside) {
-  switch (outside.reason) {
-    case Reason::kMissing: return "file missing";
-    case Reason::kNotAdmitted: return "type not admitted (" + outside.extension + ")";
-    case Reason::kOtherHost: return "address on another host";
+// The link report of tvx build: every reference that stays outside is written to the
+// report file (when one was asked for) as the build meets it, and counted for the
+// summary; nothing else of it is kept.
+class CommandLineReport : public LinkReport {
+ public:
+  // Opens the report file; false when it cannot be written.
+  bool Open(const std::string& path) {
+    file_.open(path, std::ios::binary | std::ios::trunc);
+    return file_.is_open();
   }
-  return "";
-}
-
-bool WriteReport(const BuildState& state, const std::string& path) {
-  std::ofstream report(path, std::ios::binary | std::ios::trunc);
-  for (const BuildState::OutsideReference& outside : state.OutsideReferences) {
-    report << outside.page << '\t' << outside.reference << '\t' << ReasonText(outside) << '\n';
+  void Add(const OutsideReference& outside) override {
+    counts_.Add(outside);
+    if (file_.is_open()) file_ << outside.page << '\t' << outside.reference << '\t' << ReasonText(outside) << '\n';
   }
-  report.close();
-  return static_cast<bool>(report);
-}
+  // Closes the report file; false when writing it failed.
+  bool Finish() {
+    if (!file_.is_open()) return true;
+    file_.close();
+    return !file_.fail();
+  }
+  const OutsideCounts& counts() const { return counts_; }
+
+ private:
+  OutsideCounts counts_;
+  std::ofstream file_;
+};
 
 // The file-type list with `type` (upper case, no dot) enabled: its entry's flag set to
 // "1", or the entry added.
@@ -133,31 +142,24 @@ std::string WithTypeEnabled(const std::string& file_types, const std::string& ty
 
 // The summary: what was built, how many references stay outside and why, how to
 // admit the types most often left out, and what --web-links would add.
-void PrintSummary(const BuildState& state, const std::string& output) {
-  size_t missing = 0, not_admitted = 0, other_host = 0, web_links_would_find = 0;
-  std::map<std::string, size_t> extensions;
-  for (const BuildState::OutsideReference& outside : state.OutsideReferences) {
-    switch (outside.reason) {
-      case Reason::kMissing: ++missing; break;
-      case Reason::kNotAdmitted:
-        ++not_admitted;
-        ++extensions[AsciiUpper(outside.extension)];
-        break;
-      case Reason::kOtherHost: ++other_host; break;
-    }
-    if (outside.web_links_would_find) ++web_links_would_find;
-  }
+void PrintSummary(const BuildState& state, const OutsideCounts& counts, const std::string& output) {
   std::cerr << "Built " << output << ": " << state.EntryCount() - 1 << " entries";
-  if (state.OutsideReferences.empty()) {
+  if (counts.Total() == 0) {
     std::cerr << ", every reference inside.\n";
     return;
   }
-  std::cerr << "; references outside: " << missing << " to missing files, " << not_admitted
-            << " to types not admitted, " << other_host << " to other hosts.\n";
-  if (!extensions.empty()) {
-    std::vector<std::pair<std::string, size_t>> ranked(extensions.begin(), extensions.end());
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    ranked.resize(std::min<size_t>(ranked.size(), 3));
+  std::cerr << "; references outside: " << counts.Count(OutsideReason::kMissing) << " to missing files, "
+            << counts.Count(OutsideReason::kNotAdmitted) << " to types not admitted, "
+            << counts.Count(OutsideReason::kOtherHost) << " to other hosts";
+  if (size_t names = counts.Count(OutsideReason::kNameHoldsSeparator)) {
+    std::cerr << ", " << names << " to files whose names hold \"|\"";
+  }
+  if (size_t not_regular = counts.Count(OutsideReason::kNotRegularFile)) {
+    std::cerr << ", " << not_regular << " to what is not a regular file";
+  }
+  std::cerr << ".\n";
+  std::vector<std::pair<std::string, size_t>> ranked = counts.MostFrequentExtensions(3);
+  if (!ranked.empty()) {
     std::cerr << "  Types left out most often:";
     std::string file_types = state.settings.Projekt.Dateitypen;
     for (const auto& [extension, count] : ranked) {
@@ -167,7 +169,7 @@ void PrintSummary(const BuildState& state, const std::string& output) {
     std::cerr << ". To pack them, add them to the project's file types, e.g. tvx project new ... --set Dateitypen="
               << file_types << "\n";
   }
-  if (web_links_would_find > 0) {
+  if (size_t web_links_would_find = counts.WebLinksWouldFind()) {
     std::cerr << "  " << web_links_would_find
               << " references to missing files would be found with --web-links (read as a web server would).\n";
   }
@@ -180,8 +182,8 @@ std::string NotReadyReason(const ProjectSettings& settings) {
   if (p.Ausgabedatei.empty()) return "The project names no output file.";
   if (!IsReadyToBuild(settings)) return "The project shows the navigation bar but names no brand mark.";
   FileLookup files;
-  if (!files.FindFile(p.Startdatei)) return MessageText(20);
-  return "";
+  if (files.Resolve(p.Startdatei).kind == FileLookup::Kind::kMissing) return MessageText(20);
+  return StartPageProblem(files, p.Startdatei);
 }
 
 }  // namespace
@@ -226,14 +228,20 @@ int RunBuildCommand(const Args& args) {
     return kFailure;
   }
 
+  CommandLineReport report;
+  if (!report_path.empty() && !report.Open(report_path)) {
+    std::cerr << "tvx build: cannot write the report " << report_path << "\n";
+    return kFailure;
+  }
   settings.Projekt.BatchMode = true;
   TerminalHost host;
   BuildState state(settings, host);
   state.WebLinks = web_links;
+  state.Outside = &report;
   if (threads) state.Threads = *threads;
   bool completed = RunBuild(state);
   host.ClearProgress();
-  if (!report_path.empty() && !WriteReport(state, report_path)) {
+  if (!report.Finish()) {
     std::cerr << "tvx build: cannot write the report " << report_path << "\n";
     completed = false;
   }
@@ -241,7 +249,7 @@ int RunBuildCommand(const Args& args) {
     std::cerr << "tvx build: the output " << settings.Projekt.Ausgabedatei << " was not built.\n";
     return kFailure;
   }
-  PrintSummary(state, settings.Projekt.Ausgabedatei);
+  PrintSummary(state, report.counts(), settings.Projekt.Ausgabedatei);
   return kSuccess;
 }
 

@@ -3,8 +3,15 @@
 // first entry of that folder whose name equals the component without regard to ASCII
 // letter case. Folder listings and answers are cached for the lifetime of the object
 // (one build), so resolving many references into one tree stays cheap.
+//
+// The cache is a tree of the folders and names asked for, each node holding one
+// component, so its memory grows with the names asked for, never with the depth of
+// the folders they stand in: a deep folder is stored once, whatever number of paths
+// lead into it.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,14 +22,19 @@ namespace tavrin {
 
 class FileLookup {
  public:
-  enum class Kind { kMissing, kFile, kFolder };
+  // kOther: something that is neither a regular file nor a folder (a pipe, a device,
+  // a socket).
+  enum class Kind { kMissing, kFile, kFolder, kOther };
 
   struct Found {
     Kind kind = Kind::kMissing;
     std::string path;  // the path as it exists on disk; empty when missing
   };
 
-  // Resolves an absolute path ('/' or '\' separated). A relative path is missing.
+  FileLookup();
+
+  // Resolves an absolute path ('/' or '\' separated). A relative path is missing, and
+  // so is a path or component longer than the system allows.
   Found Resolve(std::string_view path);
 
   // The on-disk path of an existing regular file (following symbolic links), if any.
@@ -32,10 +44,31 @@ class FileLookup {
   void Clear();
 
  private:
-  const std::vector<std::string>& ListFolder(const std::string& folder);
+  static constexpr size_t kNone = static_cast<size_t>(-1);
 
-  std::unordered_map<std::string, std::vector<std::string>> listings_;
-  std::unordered_map<std::string, Found> answers_;
+  struct Node {
+    size_t parent = kNone;
+    std::string name;  // as on disk
+    Kind kind = Kind::kMissing;
+    bool listed = false;
+    std::string path;                                   // folders: the on-disk path, once needed
+    std::vector<std::string> listing;                   // folders: the names in it, once read
+    std::unordered_map<std::string, size_t> asked;      // component as asked for -> node, or kNone
+    std::unordered_map<std::string, size_t> on_disk;    // name as on disk -> node
+  };
+
+  size_t Child(size_t folder, const std::string& component);
+  size_t AddChild(size_t folder, const std::string& name, Kind kind);
+  const std::vector<std::string>& ListFolder(size_t folder);
+  const std::string& PathOf(size_t folder);
+  std::string PathOfFile(size_t node);
+  size_t ResolveFolder(std::string_view normalized_folder);
+
+  std::deque<Node> nodes_;  // nodes_[0] is the root; a deque, so nodes never move
+  // The folder resolved last, by its normalized text: the references of one page all
+  // resolve in the same few folders.
+  std::string last_folder_text_;
+  size_t last_folder_ = kNone;
 };
 
 }  // namespace tavrin

@@ -30,23 +30,25 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
 }
 
 PosixFile PosixFile::OpenForReading(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot open file " + path);
-  return PosixFile(fd, path);
+  PosixFile file(fd, path);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot open file " + path);
+  if (!S_ISREG(info.st_mode)) {
+    throw NotRegularFileError(FileError::Kind::kStream, 1, "Cannot open file " + path + ": not a regular file");
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot open file " + path);
+  }
+  return file;
 }
 
 PosixFile PosixFile::Create(const std::string& path, mode_t mode) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) throw FileError::FromErrno(FileError::Kind::kCreate, errno, "Cannot create file " + path);
   return PosixFile(fd, path);
-}
-
-PosixFile PosixFile::OpenForAppending(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot open file " + path);
-  PosixFile file(fd, path);
-  if (::lseek(fd, 0, SEEK_END) < 0) throw FileError::FromErrno(FileError::Kind::kInOut, errno, "Cannot seek in " + path);
-  return file;
 }
 
 PosixFile PosixFile::CreateUnique(const std::string& prefix, std::string& path) {

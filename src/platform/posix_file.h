@@ -8,8 +8,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/file_error.h"
 
 namespace tavrin {
+
+// Raised by PosixFile::OpenForReading (kStream) when a path names something other
+// than a regular file.
+class NotRegularFileError : public FileError {
+ public:
+  using FileError::FileError;
+};
 
 class PosixFile {
  public:
@@ -20,12 +30,16 @@ class PosixFile {
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
-  // Opens an existing file for reading (kStream error when it cannot be opened).
+  // Opens an existing regular file for reading (kStream error when it cannot be
+  // opened; NotRegularFileError when `path` names a pipe, device, socket or folder).
+  // The open never blocks: it is made without waiting for a pipe's writer, and what
+  // was opened is checked by its descriptor, so a file swapped for a pipe after it was
+  // looked at is refused rather than waited on.
   static PosixFile OpenForReading(const std::string& path);
   // Creates or truncates a file for reading and writing (kCreate error).
   static PosixFile Create(const std::string& path, mode_t mode = 0666);
-  // Opens an existing file for writing, positioned at its end (kStream error).
-  static PosixFile OpenForAppending(const std::string& path);
+  // Takes over the open descriptor `fd`; `path` names it in error messages.
+  static PosixFile FromDescriptor(int fd, std::string path) { return PosixFile(fd, std::move(path)); }
   // Creates a new file with a unique name from `prefix` + 6 random characters
   // (kCreate error); the name goes to `path`.
   static PosixFile CreateUnique(const std::string& prefix, std::string& path);
@@ -54,8 +68,8 @@ class PosixFile {
   std::string path_;
 };
 
-// The whole content of a file (kStream error when it cannot be opened, kInOut when a
-// read fails).
+// The whole content of a regular file (kStream error when it cannot be opened, and
+// NotRegularFileError, as OpenForReading; kInOut when a read fails).
 std::string ReadWholeFile(const std::string& path);
 
 }  // namespace tavrin
