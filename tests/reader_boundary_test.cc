@@ -101,14 +101,13 @@ TEST(OpenFileInsideTest, OpensRegularFilesInsideTheFolderOnly) {
       {"sub\\Note.txt", false},
   };
   for (const auto& c : cases) {
-    int fd = OpenFileInside(folder, c.relative);
-    EXPECT_EQ(fd >= 0, c.opens) << c.relative;
-    if (fd >= 0) {
+    PosixFile file = OpenFileInside(folder, c.relative);
+    EXPECT_EQ(file.is_open(), c.opens) << c.relative;
+    if (file.is_open()) {
       char buffer[16] = {};
-      EXPECT_EQ(::read(fd, buffer, sizeof buffer), 6) << c.relative;
+      EXPECT_EQ(file.Read(buffer, sizeof buffer), 6u) << c.relative;
       EXPECT_EQ(std::string(buffer), "inside");
-      EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
-      ::close(fd);
+      EXPECT_EQ(::fcntl(file.fd(), F_GETFL) & O_NONBLOCK, 0);
     }
   }
 }

@@ -1,7 +1,5 @@
 #include "platform/contained_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -46,25 +44,21 @@ std::string PathOfDescriptor(int fd) {
 
 }  // namespace
 
-int OpenFileInside(const std::string& folder, std::string_view relative) {
-  if (!IsPlainRelativePath(relative)) return -1;
+PosixFile OpenFileInside(const std::string& folder, std::string_view relative) {
+  if (!IsPlainRelativePath(relative)) return {};
   const std::string real_folder = RealPath(folder);
-  if (real_folder.empty()) return -1;
+  if (real_folder.empty()) return {};
   FileLookup files;
   std::optional<std::string> found = files.FindFile(MakeAbsolute(folder, relative));
-  if (!found) return -1;
-  // Without blocking: a pipe swapped in after the lookup would otherwise wait for a writer.
-  int fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
-  struct stat status {};
-  const std::string opened = PathOfDescriptor(fd);
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      opened.rfind(WithTrailingSeparator(real_folder), 0) != 0 ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return -1;
+  if (!found) return {};
+  PosixFile file;
+  try {
+    file = PosixFile::OpenForReading(*found);
+  } catch (const FileError&) {
+    return {};  // gone, unreadable, or no longer a regular file: not found, as far as a page can tell
   }
-  return fd;
+  if (PathOfDescriptor(file.fd()).rfind(WithTrailingSeparator(real_folder), 0) != 0) return {};
+  return file;
 }
 
 }  // namespace tavrin

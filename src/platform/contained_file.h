@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix_file.h"
+
 namespace tavrin {
 
 // Opens the regular file `relative` ('/'-separated, found without regard to ASCII letter
-// case, no empty, "." or ".." segment) below the absolute folder `folder`, for reading.
-// Gives its descriptor, which the caller owns and must close, only when the file that was
-// opened (after every symbolic link on the way) lies inside `folder`; -1 otherwise.
-int OpenFileInside(const std::string& folder, std::string_view relative);
+// case, no empty, "." or ".." segment) below the absolute folder `folder`, for reading,
+// without blocking. Gives the open file only when what was opened (after every symbolic
+// link on the way) is a regular file inside `folder`; a closed one otherwise.
+PosixFile OpenFileInside(const std::string& folder, std::string_view relative);
 
 }  // namespace tavrin

@@ -47,6 +47,8 @@ class PosixFile {
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
   int fd() const { return fd_; }
+  // Gives up the descriptor to the caller, who closes it; the object is left closed.
+  int Release() { return std::exchange(fd_, -1); }
 
   // Reads up to `size` bytes; 0 at the end of the file (kInOut error).
   size_t Read(void* buffer, size_t size);

@@ -7,8 +7,6 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include <unistd.h>
-
 #include "build/file_kinds.h"
 #include "i18n/message_catalog.h"
 #include "reader/entry_limits.h"
@@ -73,13 +71,13 @@ QByteArray EntrySchemeHandler::PageTooLargeHtml(const QString& name) const {
 void EntrySchemeHandler::ReplyWithOutsideFile(QWebEngineUrlRequestJob* job, const std::string& relative) {
   // Streamed from the file that was opened and checked, so a large file beside the
   // output costs no memory.
-  int fd = document_.OpenOutsideFile(relative);
+  PosixFile opened = document_.OpenOutsideFile(relative);
   auto* file = new QFile(job);
-  if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    if (fd >= 0) ::close(fd);
+  if (!opened.is_open() || !file->open(opened.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
+  opened.Release();  // the QFile closes it now
   job->reply(MimeTypeOf(QString::fromStdString(relative)), file);
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "build/output_reader.h"
+#include "platform/posix_file.h"
 #include "project/settings.h"
 
 namespace tavrin {
@@ -38,10 +39,9 @@ class ViewerDocument {
   std::mutex& reader_mutex() { return mutex_; }
 
   // A file the build left outside: `relative` ('/'-separated, no "." or "..") below the
-  // output's folder, found without regard to letter case and opened for reading. Gives
-  // its descriptor (the caller closes it), or -1 when there is no such regular file
-  // inside the output's folder.
-  int OpenOutsideFile(const std::string& relative) const;
+  // output's folder, found without regard to letter case and opened for reading; a
+  // closed file when there is no such regular file inside the output's folder.
+  PosixFile OpenOutsideFile(const std::string& relative) const;
 
   // A setting that is "1" (trimmed).
   bool IsOne(const FixedText& field) const;

@@ -1,10 +1,13 @@
 // TvxView.exe: the reader of Tavrin documents.
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -58,6 +61,26 @@ QWebEngineProfile* MakeProfile(ViewerDocument& document, QObject* parent) {
   settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
   settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
   return profile;
+}
+
+// A signal to end (logout, Ctrl+C, kill) ends the event loop rather than the process, so
+// that the window's parts are destroyed as on a normal close: the folder of extra files
+// goes with them.
+int signal_pipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t written = ::write(signal_pipe[1], &byte, 1);
+}
+
+void EndLoopOnSignals(QObject* parent) {
+  if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, parent, [] { QApplication::exit(1); });
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -125,6 +148,7 @@ int main(int argc, char** argv) {
   auto* entries = profile->findChild<EntrySchemeHandler*>();
   QObject::connect(&window, &ViewerWindow::languageChanged, entries, &EntrySchemeHandler::SetLanguage);
   window.Start();
+  EndLoopOnSignals(&application);
   int status = QApplication::exec();
   return status;
 }
