@@ -8,24 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix_file.h"
+
 namespace tavrin {
 
 namespace {
 
 bool IsPlainCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace
@@ -74,9 +64,21 @@ std::optional<std::string> PrivateFolder::WriteFile(const std::string& name, con
     return std::nullopt;
   }
   if (std::find(written_.begin(), written_.end(), name) == written_.end()) written_.push_back(name);
-  bool written = fill([fd](std::string_view piece) { return WriteAll(fd, piece); });
-  if (::close(fd) != 0 || !written) {
-    error = "cannot write " + path_ + "/" + name;
+  const std::string path = path_ + "/" + name;
+  PosixFile file = PosixFile::FromDescriptor(fd, path);
+  bool written = false;
+  try {
+    written = fill([&file](std::string_view piece) {
+      file.Append(piece);
+      return true;
+    });
+    file.Close();
+    if (!written) error = "cannot read what was to be written to " + path;
+  } catch (const FileError& failure) {
+    written = false;
+    error = failure.what();
+  }
+  if (!written) {
     ::unlinkat(fd_, name.c_str(), 0);
     return std::nullopt;
   }

@@ -15,7 +15,8 @@ namespace tavrin {
 
 class PrivateFolder {
  public:
-  // Receives a piece of a file's content; gives false to stop the write.
+  // Hands a file's content to `write_piece`, piece by piece; gives false when the
+  // content could not be had whole (the file is then removed).
   using Writer = std::function<bool(const std::function<bool(std::string_view)>& write_piece)>;
 
   // Makes a new folder `base`/`prefix`XXXXXX. `prefix` is used only where it is letters,
