@@ -22,14 +22,14 @@
 #include <system_error>
 #include <vector>
 
-#include "build/attribute_scanner.h"
-#include "build/build_host.h"
-#include "build/build_state.h"
-#include "build/css_parser.h"
-#include "build/build_driver.h"
-#include "build/entry_archive.h"
-#include "build/file_kinds.h"
-#include "build/output_reader.h"
+#include "pack/attribute_scanner.h"
+#include "pack/build_host.h"
+#include "pack/build_state.h"
+#include "pack/css_parser.h"
+#include "pack/build_driver.h"
+#include "format/entry_archive.h"
+#include "project/file_kinds.h"
+#include "format/output_reader.h"
 #include "platform/text.h"
 #include "project/settings.h"
 #include "project/text_encoding.h"

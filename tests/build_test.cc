@@ -9,10 +9,10 @@
 #include <functional>
 #include <optional>
 
-#include "build/build_driver.h"
-#include "build/attribute_scanner.h"
-#include "build/crawl.h"
-#include "build/link_report.h"
+#include "pack/build_driver.h"
+#include "pack/attribute_scanner.h"
+#include "pack/crawl.h"
+#include "pack/link_report.h"
 #include "i18n/message_catalog.h"
 #include "platform/text.h"
 #include "project/settings.h"

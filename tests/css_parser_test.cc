@@ -1,4 +1,4 @@
-#include "build/css_parser.h"
+#include "pack/css_parser.h"
 
 #include <gtest/gtest.h>
 

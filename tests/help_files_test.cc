@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "build/output_reader.h"
+#include "format/output_reader.h"
 #include "platform/text.h"
 #include "reader/viewer_texts.h"
 

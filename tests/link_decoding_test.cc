@@ -1,9 +1,10 @@
-#include "build/link_decoding.h"
+#include "pack/link_decoding.h"
+#include "platform/text_decoding.h"
 
 #include <gtest/gtest.h>
 
-#include "build/admitted_types.h"
-#include "build/file_kinds.h"
+#include "pack/admitted_types.h"
+#include "project/file_kinds.h"
 
 namespace tavrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "build/output_reader.h"
+#include "format/output_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

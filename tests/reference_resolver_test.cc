@@ -1,8 +1,8 @@
-#include "build/reference_resolver.h"
+#include "pack/reference_resolver.h"
 
 #include <gtest/gtest.h>
 
-#include "build/admitted_types.h"
+#include "pack/admitted_types.h"
 #include "platform/text.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "build/build_driver.h"
-#include "build/link_decoding.h"
-#include "build/output_reader.h"
+#include "pack/build_driver.h"
+#include "platform/text_decoding.h"
+#include "format/output_reader.h"
 #include "platform/text.h"
 #include "project/settings.h"
 #include "reader/entry_limits.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "build/link_decoding.h"
+#include "platform/text_decoding.h"
 #include "reader/snippet.h"
 
 namespace tavrin {

@@ -19,7 +19,7 @@
 #include "app/progress_window.h"
 #include "app/small_dialogs.h"
 #include "preview/intro_page.h"
-#include "build/file_kinds.h"
+#include "project/file_kinds.h"
 #include "i18n/message_catalog.h"
 #include "i18n/ui_language.h"
 #include "platform/paths.h"

@@ -13,7 +13,7 @@
 
 #include "app/catalog_text.h"
 #include "app/message_service.h"
-#include "build/build_driver.h"
+#include "pack/build_driver.h"
 #include "i18n/message_catalog.h"
 #include "platform/paths.h"
 #include "platform/program_folder.h"

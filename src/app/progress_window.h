@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "build/build_host.h"
-#include "build/build_state.h"
+#include "pack/build_host.h"
+#include "pack/build_state.h"
 #include "project/settings.h"
 
 namespace tavrin {

@@ -10,12 +10,12 @@
 #include <vector>
 #include <string>
 
-#include "build/build_driver.h"
-#include "build/build_host.h"
+#include "pack/build_driver.h"
+#include "pack/build_host.h"
 #include "cli/build_command.h"
-#include "build/build_state.h"
-#include "build/crawl.h"
-#include "build/link_report.h"
+#include "pack/build_state.h"
+#include "pack/crawl.h"
+#include "pack/link_report.h"
 #include "cli/commands.h"
 #include "i18n/message_catalog.h"
 #include "platform/file_lookup.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "build/output_reader.h"
+#include "format/output_reader.h"
 #include "platform/text.h"
 #include "project/settings.h"
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "build/link_decoding.h"
 #include "platform/text.h"
 
 namespace tavrin {

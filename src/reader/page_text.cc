@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "build/link_decoding.h"
+#include "platform/text_decoding.h"
 #include "platform/text.h"
 #include "reader/search_words.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "build/build_state.h"
-#include "build/file_kinds.h"
-#include "build/link_decoding.h"
-#include "build/output_reader.h"
+#include "platform/thread_count.h"
+#include "project/file_kinds.h"
+#include "platform/text_decoding.h"
+#include "format/output_reader.h"
 #include "platform/text.h"
 #include "reader/entry_limits.h"
 #include "reader/page_text.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "build/link_decoding.h"
+#include "platform/text_decoding.h"
 #include "reader/search_words.h"
 
 namespace tavrin {

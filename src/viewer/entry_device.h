@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "build/output_reader.h"
+#include "format/output_reader.h"
 
 namespace tavrin {
 

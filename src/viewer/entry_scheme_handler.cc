@@ -7,7 +7,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include "build/file_kinds.h"
+#include "project/file_kinds.h"
 #include "i18n/message_catalog.h"
 #include "reader/entry_limits.h"
 #include "reader/entry_urls.h"

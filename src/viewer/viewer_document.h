@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "build/output_reader.h"
+#include "format/output_reader.h"
 #include "platform/posix_file.h"
 #include "project/settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "build/file_kinds.h"
+#include "project/file_kinds.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "reader/entry_urls.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "build/link_report.h"
+#include "pack/link_report.h"
 
 namespace tavrin::test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "build/build_host.h"
+#include "pack/build_host.h"
 
 namespace tavrin::test {
 

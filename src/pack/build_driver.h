@@ -1,0 +1,40 @@
+// The build driver: turns the project settings into one output file. RunBuild is the
+// only entry into the pipeline; AbortBuild cancels a running build and removes its
+// partial output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pack/build_state.h"
+
+namespace tavrin {
+
+// Runs one build from state.settings. Gives true when the output is complete; false
+// when the build was refused, cancelled or failed (failures have been reported
+// through the host). The output is written to a temporary file beside it, read back,
+// and renamed over the output path only then, so a failed, cancelled or killed build
+// leaves no partial output (in batch mode the previous output stays untouched).
+// Temporary files that killed builds left beside the same output are removed first.
+bool RunBuild(BuildState& state);
+
+// Cancels the build: sets BuildCancelled and throws the temporary output away. Safe to
+// call any number of times.
+void AbortBuild(BuildState& state);
+
+// Four random capital letters.
+std::string MakeBuildCode();
+
+// Creates the temporary output as a copy of the viewer program from the program's folder.
+void CopyViewer(BuildState& state);
+
+// Fits `path` into `max_width` pixels (as the host measures text) by putting "..."
+// in the middle of its folder part; the file name is never shortened.
+std::string ShortenPath(const BuildHost& host, std::string_view path, int max_width);
+
+// Shows `path` in a progress panel, shortened to the panel's width less 4 pixels.
+void ShowPanelPath(BuildState& state, BuildHost::Panel panel, const std::string& path);
+
+inline constexpr char kViewerName[] = "TvxView.exe";
+
+}  // namespace tavrin

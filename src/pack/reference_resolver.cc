@@ -1,0 +1,171 @@
+#include "pack/reference_resolver.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "pack/admitted_types.h"
+#include "pack/link_decoding.h"
+#include "platform/text_decoding.h"
+#include "pack/output_container.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tavrin {
+
+namespace {
+
+std::vector<std::string_view> FolderNames(std::string_view folder) {
+  std::vector<std::string_view> names;
+  size_t start = 0;
+  for (size_t i = 0; i <= folder.size(); ++i) {
+    if (i < folder.size() && !IsPathSeparator(folder[i])) continue;
+    if (i > start) names.push_back(folder.substr(start, i - start));
+    start = i + 1;
+  }
+  return names;
+}
+
+// What `path` names on disk, trying a Latin-1 reading of a name that is not UTF-8
+// when it names no regular file; the path a file was found under goes to `path`.
+FileLookup::Found FindReferencedFile(FileLookup& files, std::string& path) {
+  FileLookup::Found found = files.Resolve(path);
+  if (found.kind == FileLookup::Kind::kFile || IsValidUtf8(path)) return found;
+  std::string converted = Latin1ToUtf8(path);
+  FileLookup::Found other = files.Resolve(converted);
+  if (other.kind != FileLookup::Kind::kFile && found.kind != FileLookup::Kind::kMissing) return found;
+  if (other.kind != FileLookup::Kind::kMissing) path = std::move(converted);
+  return other;
+}
+
+}  // namespace
+
+std::string RelativeToStartFolder(std::string_view path, std::string_view start_folder) {
+  std::string target_folder = FolderOf(path);
+  std::vector<std::string_view> target = FolderNames(target_folder);
+  std::vector<std::string_view> start = FolderNames(start_folder);
+  size_t common = 0;
+  while (common < target.size() && common < start.size() && EqualsIgnoringCase(target[common], start[common])) {
+    ++common;
+  }
+  std::string result;
+  for (size_t i = common; i < start.size(); ++i) result += "..\\";
+  for (size_t i = common; i < target.size(); ++i) {
+    result.append(target[i]);
+    result += '\\';
+  }
+  result += FileNameOf(path);
+  return result;
+}
+
+namespace {
+
+// Where `reference` leads when read against `folder`: the file found (if any), the
+// resolved path and the extension the admitted test uses.
+struct Lookup {
+  std::optional<std::string> file;  // a regular file
+  bool not_regular = false;         // something else that is not a folder (a pipe, a device, a socket)
+  std::string path;
+  std::string extension;
+};
+
+Lookup LookUp(const ReferenceContext& context, std::string_view reference, ReferenceForm form,
+              const std::string& folder) {
+  Lookup lookup;
+  lookup.path = Trim(MakeAbsolute(folder, DecodeLink(reference)));
+  FileLookup::Found found = FindReferencedFile(context.files, lookup.path);
+  if (found.kind == FileLookup::Kind::kFile) lookup.file = std::move(found.path);
+  lookup.not_regular = found.kind == FileLookup::Kind::kOther;
+  lookup.extension = form == ReferenceForm::kPage ? ExtensionOf(Trim(reference)) : ExtensionOf(lookup.path);
+  return lookup;
+}
+
+bool IsPackable(const Lookup& lookup, const ReferenceContext& context) {
+  return lookup.file && IsAdmittedExtension(lookup.extension, context.admitted_types) &&
+         IsStorableEntryName(*lookup.file);
+}
+
+OutsideReason WhyOutside(const Lookup& lookup) {
+  if (lookup.not_regular) return OutsideReason::kNotRegularFile;
+  if (!lookup.file) return OutsideReason::kMissing;
+  return IsStorableEntryName(*lookup.file) ? OutsideReason::kNotAdmitted : OutsideReason::kNameHoldsSeparator;
+}
+
+// The web server's reading of a reference that names no file, when it finds an
+// admitted file.
+std::optional<std::pair<WebReading, std::string>> FindByWebReading(const ReferenceContext& context,
+                                                                   std::string_view reference, ReferenceForm form) {
+  std::optional<WebReading> web = WebServerReading(reference);
+  if (!web) return std::nullopt;
+  Lookup lookup =
+      LookUp(context, web->reference, form, web->from_site_root ? context.start_folder : context.current_folder);
+  if (!IsPackable(lookup, context)) return std::nullopt;
+  return std::make_pair(std::move(*web), std::move(*lookup.file));
+}
+
+}  // namespace
+
+std::optional<WebReading> WebServerReading(std::string_view reference) {
+  size_t end = std::min(reference.find('?'), reference.size());
+  bool leading = end > 0 && IsPathSeparator(reference[0]);
+  bool double_leading = leading && end > 1 && IsPathSeparator(reference[1]);
+  size_t begin = leading && !double_leading ? 1 : 0;
+  if (begin == 0 && end == reference.size()) return std::nullopt;  // reads the same
+  return WebReading{std::string(reference.substr(begin, end - begin)), begin == 1};
+}
+
+ResolvedReference LookUpReference(const ReferenceContext& context, std::string_view reference, ReferenceForm form) {
+  ResolvedReference result;
+  Lookup lookup = LookUp(context, reference, form, context.current_folder);
+  if (IsPackable(lookup, context)) {
+    result.kind = ResolvedReference::Kind::kPacked;
+    result.file_exists = true;
+    result.file = std::move(*lookup.file);
+    return result;
+  }
+  if (!lookup.file && context.web_links) {
+    if (auto found = FindByWebReading(context, reference, form)) {
+      result.kind = ResolvedReference::Kind::kPacked;
+      result.file_exists = true;
+      result.file = std::move(found->second);
+      result.read_as_web_server = true;
+      result.web_reference = std::move(found->first.reference);
+      return result;
+    }
+  }
+  result.file_exists = lookup.file.has_value();
+  result.extension = lookup.extension;
+  if (reference.find(':', 1) != std::string_view::npos || (!reference.empty() && reference.front() == '*')) {
+    return result;  // unchanged: a drive, a scheme such as "http:", or a wildcard
+  }
+  result.kind = ResolvedReference::Kind::kRelative;
+  result.text = Trim(RelativeToStartFolder(lookup.path, context.start_folder));
+  result.outside = WhyOutside(lookup);
+  if (result.outside == OutsideReason::kMissing && !context.web_links) {
+    result.web_links_would_find = FindByWebReading(context, reference, form).has_value();
+  }
+  return result;
+}
+
+size_t FindOrAddEntry(BuildState& state, const std::string& file, size_t referrer, bool& is_new) {
+  std::string key = AsciiUpper(file);
+  std::optional<size_t> existing = state.FindEntry(key);
+  is_new = !existing;
+  return existing ? *existing : state.AddEntry(std::move(key), file, referrer);
+}
+
+void AssignEntry(BuildState& state, ResolvedReference& resolved) {
+  resolved.entry = FindOrAddEntry(state, resolved.file, 0, resolved.is_new);
+}
+
+ReferenceContext ContextOf(BuildState& state) {
+  return {state.Files, state.CurrentFolder, state.StartFolder, state.AdmittedTypes, state.WebLinks};
+}
+
+ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form) {
+  ResolvedReference resolved = LookUpReference(ContextOf(state), reference, form);
+  if (resolved.kind == ResolvedReference::Kind::kPacked) AssignEntry(state, resolved);
+  return resolved;
+}
+
+}  // namespace tavrin

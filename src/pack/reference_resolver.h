@@ -1,0 +1,80 @@
+// What a reference in a page or stylesheet becomes in the packed copy: a packed file
+// ("?" + entry number), a path relative to the start file's folder for a file that
+// stays outside, or the reference unchanged.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+#include <string_view>
+
+#include "pack/build_state.h"
+#include "pack/link_report.h"
+
+namespace tavrin {
+
+enum class ReferenceForm {
+  kPage,        // an attribute value of a page; the admitted test uses the reference's extension
+  kStylesheet,  // a url(...) value; the admitted test uses the resolved path's extension
+};
+
+struct ResolvedReference {
+  enum class Kind { kPacked, kRelative, kUnchanged };
+  Kind kind = Kind::kUnchanged;
+  std::string file;          // kPacked: the file as it exists on disk
+  size_t entry = 0;          // kPacked: the entry number
+  bool is_new = false;       // kPacked: the entry was created by this call
+  bool read_as_web_server = false;  // kPacked: found only by the web server's reading
+  std::string web_reference;        // ... and the reference as that reading wrote it
+  std::string text;          // kRelative: the path text that replaces the reference
+  bool file_exists = false;  // a regular file exists at the resolved path (admitted or not)
+  // kRelative, and a value too long to name a file: why the reference stays outside.
+  std::optional<OutsideReason> outside;
+  std::string extension;     // not packed: the extension the admitted test used
+  bool web_links_would_find = false;  // kRelative without WebLinks: the web server's reading finds a file
+};
+
+// What a lookup reads: where references resolve and which files are admitted. The
+// lookup itself changes nothing but the file cache, so pages can be looked up on
+// other threads (each with its own cache).
+struct ReferenceContext {
+  FileLookup& files;
+  const std::string& current_folder;
+  const std::string& start_folder;
+  const std::vector<std::string>& admitted_types;
+  bool web_links;
+};
+ReferenceContext ContextOf(BuildState& state);
+
+// What a reference names, without touching the entry lists: for a packed outcome the
+// file, but not yet its entry number.
+ResolvedReference LookUpReference(const ReferenceContext& context, std::string_view reference, ReferenceForm form);
+
+// Gives a packed outcome its entry: the existing one of its file, or a new one.
+void AssignEntry(BuildState& state, ResolvedReference& resolved);
+
+// The entry of `file` (as on disk): the existing one, or a new one made by a reference
+// of page `referrer`. `is_new` tells which.
+size_t FindOrAddEntry(BuildState& state, const std::string& file, size_t referrer, bool& is_new);
+
+// Decodes `reference`, makes it absolute against state.CurrentFolder and looks the
+// file up (case-insensitively; a name that is not valid UTF-8 is also tried as
+// Latin-1). An existing admitted file is found in, or appended to, the entry lists.
+// With state.WebLinks, a reference that names no existing file is read once more as
+// a web server would (WebServerReading) and packed when that finds an admitted file.
+ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form);
+
+// A reference as a web server reads it: without its query part (from the first
+// "?"), and a path that starts with one separator (not two) taken from the site's
+// root, the start page's folder. Nothing when it reads the same as written.
+struct WebReading {
+  std::string reference;
+  bool from_site_root = false;
+};
+std::optional<WebReading> WebServerReading(std::string_view reference);
+
+// `path`'s folder relative to `start_folder` ("..\" per level up, folder names with
+// "\"), followed by its file name; folder names compare without regard to case.
+std::string RelativeToStartFolder(std::string_view path, std::string_view start_folder);
+
+}  // namespace tavrin
