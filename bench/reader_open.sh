@@ -38,7 +38,8 @@ measure() {
     line=$(QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 \
       xvfb-run -a -s '-screen 0 1280x1024x24' /usr/bin/time -f 'RSS %M' -o "$WORK/time.txt" \
       "$VIEWER" --screenshot "$WORK/shot.png" "$file" 2>/dev/null) || { echo "$name: the reader failed" >&2; exit 1; }
-    times+=("$(printf '%s' "$line" | cut -f3)")
+    # The line of the page shown (the window's set-up comes first): address, title, time.
+    times+=("$(printf '%s\n' "$line" | grep -m1 '^tvx:' | cut -f3)")
     r=$(sed -n 's/^RSS //p' "$WORK/time.txt")
     [ "$r" -gt "$rss" ] && rss=$r
   done

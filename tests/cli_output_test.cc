@@ -140,9 +140,15 @@ TEST_F(CliOutputTest, CommandsOnADamagedOutputFailWithTheReason) {
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, HasSubstr("the settings block at offset 0 is damaged"));
   }
-  const Result missing = Tvx({"list", dir / "missing.tvx"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_THAT(missing.err, HasSubstr("missing.tvx"));
+  // A file that is not there is an error of the command, named by the command.
+  for (const char* command : {"list", "verify", "settings", "extract"}) {
+    std::vector<std::string> args = {command, dir / "missing.tvx"};
+    if (std::string(command) == "extract") args.push_back(dir / "out");
+    const Result missing = Tvx(args);
+    EXPECT_EQ(missing.status, 1) << command;
+    EXPECT_EQ(missing.out, "") << command;
+    EXPECT_THAT(missing.err, HasSubstr(std::string("tvx ") + command + ": " + (dir / "missing.tvx") + ": cannot open"));
+  }
 }
 
 TEST_F(CliOutputTest, ExtractWritesEveryEntryIntoTheFolder) {

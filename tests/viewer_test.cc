@@ -148,12 +148,32 @@ TEST_F(ViewerTest, ForeignTruncatedAndMissingFilesAreRefused) {
   std::string good = TempDir::Read(dir / "good.tvx");
   dir.Write("short.tvx", good.substr(0, good.size() / 2));
   dir.Write("foreign.tvx", "<html>not a document</html>");
-  for (const char* file : {"short.tvx", "foreign.tvx", "missing.tvx"}) {
+  for (const char* file : {"short.tvx", "foreign.tvx"}) {
     TvxRun shown = Screenshot(file);
     EXPECT_EQ(shown.status, 1) << file;
     EXPECT_NE(shown.err.find("is not a Tavrin document"), std::string::npos) << file << ": " << shown.err;
   }
+  // A missing file is said to be missing, once, and not called damaged.
+  TvxRun missing = Screenshot("missing.tvx");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("The file missing.tvx could not be found."), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find("not a Tavrin document"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find("cannot open"), std::string::npos) << missing.err;
   EXPECT_EQ(Screenshot("good.tvx", "--open ?99").status, 1);
+}
+
+// --open shows any entry the reader can show by itself: a stylesheet as text, a picture;
+// a sound is a file that opens from its link, which the reader says.
+TEST_F(ViewerTest, OpensStylesheetsAndPicturesButSaysWhatIsNotAPage) {
+  BuildSample("sample.tvx", "1", {"Dateitypen=1WAV/1MID/1TXT/0ZIP/0MP3/0RTF/0EXE"});
+  for (const char* entry : {"?4", "?12"}) {  // SITE.CSS, LOGO.GIF
+    TvxRun shown = Screenshot("sample.tvx", std::string("--open ") + entry);
+    EXPECT_EQ(shown.status, 0) << entry << ": " << shown.err;
+    EXPECT_NE(shown.out.find(std::string(entry) + "\t"), std::string::npos) << shown.out;
+  }
+  TvxRun sound = Screenshot("sample.tvx", "--open ?11");  // BIRDSONG.WAV
+  EXPECT_EQ(sound.status, 1);
+  EXPECT_NE(sound.err.find("BIRDSONG.WAV is a file of the document, not a page"), std::string::npos) << sound.err;
 }
 
 // Pages may not reach the network or the disk: a local web server sees no request, and a

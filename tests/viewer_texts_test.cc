@@ -16,7 +16,7 @@ namespace {
 const std::set<ViewerText> kKeysWithPlaceholder{
     ViewerText::PasswordWrong, ViewerText::OpenExternalQuestion, ViewerText::OpenFileQuestion,
     ViewerText::FileNotFound,  ViewerText::NotAnOutput,          ViewerText::CannotOpen,
-    ViewerText::PageTooLarge, ViewerText::AboutText};
+    ViewerText::PageTooLarge, ViewerText::NotAPage,            ViewerText::AboutText};
 
 std::vector<ViewerText> AllKeys() {
   std::vector<ViewerText> keys;

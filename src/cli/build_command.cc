@@ -29,7 +29,7 @@ namespace tavrin::cli {
 namespace {
 
 const char kBuildUsage[] =
-    "Usage: tvx build [--web-links] [--report FILE] PROJECT.tvp\n"
+    "Usage: tvx build [--web-links] [--report FILE] [--threads N] PROJECT.tvp\n"
     "\n"
     "Builds the output of a project without asking anything: an existing output is\n"
     "replaced only when the new one is complete. Exit status 0 when the output is\n"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "format/output_reader.h"
+#include "platform/random_access_file.h"
 #include "platform/text.h"
 #include "project/settings.h"
 
@@ -177,6 +178,12 @@ int RunList(const Args& args) {
 int RunVerify(const Args& args) {
   const Parsed parsed = ParseArguments(args, "verify", 1, kVerifyHelp);
   if (parsed.exit_status) return *parsed.exit_status;
+  // A file that cannot be opened at all is an error of the command, not a finding.
+  std::string error;
+  if (!RandomAccessFile::Open(parsed.positional[0], &error)) {
+    std::cerr << "tvx verify: " << parsed.positional[0] << ": " << error << "\n";
+    return kFailure;
+  }
   OutputReader reader;
   reader.Open(parsed.positional[0]);
   const VerifyReport report = reader.Verify();

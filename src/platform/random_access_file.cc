@@ -10,7 +10,8 @@
 namespace tavrin {
 
 std::unique_ptr<RandomAccessFile> RandomAccessFile::Open(const std::string& path, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a pipe named as an output cannot hang the reader.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *error = "cannot open " + path + ": " + std::strerror(errno);
     return nullptr;
@@ -26,6 +27,7 @@ std::unique_ptr<RandomAccessFile> RandomAccessFile::Open(const std::string& path
     ::close(fd);
     return nullptr;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::unique_ptr<RandomAccessFile>(new RandomAccessFile(path, fd, static_cast<int64_t>(info.st_size)));
 }
 

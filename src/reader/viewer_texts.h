@@ -61,6 +61,7 @@ enum class ViewerText {
   CannotOpen,            // %s: the file's path
   PageNotFound,
   PageTooLarge,  // %s: the page's name; shown instead of a page above kMaxPageSize
+  NotAPage,      // %s: the entry's name; an entry of an extra type asked for as the first page
   // Restrictions the user ran into.
   PrintDisabled,
   CopyDisabled,

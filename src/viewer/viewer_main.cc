@@ -13,9 +13,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/random_access_file.h"
 #include "reader/entry_urls.h"
 #include "reader/viewer_command_line.h"
 #include "reader/viewer_texts.h"
@@ -23,6 +25,7 @@
 #include "viewer/password_check.h"
 #include "viewer/request_guard.h"
 #include "viewer/viewer_document.h"
+#include "viewer/viewer_page.h"
 #include "viewer/viewer_window.h"
 
 namespace {
@@ -34,6 +37,11 @@ std::string OwnExecutable() {
   std::vector<char> buffer(4096);
   ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string();
+}
+
+// A text of the reader in `language`, its "%s" replaced by `value`.
+QString ReaderText(ViewerText key, int language, const QString& value = {}) {
+  return QString::fromUtf8(ViewerTextIn(key, language).c_str()).replace(QStringLiteral("%s"), value);
 }
 
 int Fail(const QString& text, bool quiet) {
@@ -111,9 +119,15 @@ int main(int argc, char** argv) {
   ViewerDocument document;
   std::string path = line.file.empty() ? OwnExecutable() : line.file;
   std::string error;
+  if (!RandomAccessFile::Open(path, &error)) {
+    // A file that is missing or cannot be read is not a damaged document: say which it is.
+    std::error_code ignored;
+    ViewerText why = std::filesystem::exists(path, ignored) ? ViewerText::CannotOpen : ViewerText::FileNotFound;
+    QString text = ReaderText(why, 0, QString::fromStdString(path));
+    return Fail(why == ViewerText::CannotOpen ? text + QStringLiteral("\n") + QString::fromStdString(error) : text, quiet);
+  }
   if (!document.Open(path, error)) {
-    QString name = QString::fromStdString(path);
-    QString text = QString::fromUtf8(ViewerTextIn(ViewerText::NotAnOutput, 0).c_str()).replace(QStringLiteral("%s"), name);
+    QString text = ReaderText(ViewerText::NotAnOutput, 0, QString::fromStdString(path));
     return Fail(text + QStringLiteral("\n") + QString::fromStdString(error), quiet);
   }
 
@@ -131,8 +145,15 @@ int main(int argc, char** argv) {
     std::optional<size_t> topic = document.FindEntry("TOPIC" + std::to_string(line.help_topic) + ".HTM");
     if (topic) options.first_entry = *topic;
   }
-  if (options.first_entry > document.EntryCount()) {
-    return Fail(QString::fromUtf8(ViewerTextIn(ViewerText::PageNotFound, document.Language()).c_str()), quiet);
+  if (options.first_entry > document.EntryCount() ||
+      (options.first_entry > 0 && document.EntryName(options.first_entry).empty())) {
+    return Fail(ReaderText(ViewerText::PageNotFound, document.Language()), quiet);
+  }
+  if (options.first_entry > 0 && !IsShownInReader(document.EntryName(options.first_entry))) {
+    // A sound or an archive of the document opens from its link, with the desktop's program.
+    return Fail(ReaderText(ViewerText::NotAPage, document.Language(),
+                           QString::fromStdString(document.EntryName(options.first_entry))),
+                quiet);
   }
 
   // The start password comes before anything of the document is shown or loaded.

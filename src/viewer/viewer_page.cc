@@ -12,7 +12,9 @@ namespace tavrin {
 
 bool IsShownInReader(const std::string& name) {
   std::string extension = AsciiLower(ExtensionOf(name));
-  return IsHtmlFile(name) || IsImageFile(name) || extension == ".svg" || extension == ".ico" || extension == ".webp";
+  // Stylesheets and scripts show as text when opened by themselves.
+  return IsHtmlFile(name) || IsImageFile(name) || extension == ".svg" || extension == ".ico" || extension == ".webp" ||
+         extension == ".css" || extension == ".js";
 }
 
 ViewerPage::ViewerPage(ViewerDocument& document, QWebEngineProfile* profile, QObject* parent)

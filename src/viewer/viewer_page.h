@@ -45,8 +45,8 @@ class ViewerPage : public QWebEnginePage {
   UserGesture gesture_;
 };
 
-// Whether the reader shows a file of this name itself (pages and pictures); every other
-// entry is a file of an extra type, opened with the desktop's program.
+// Whether the reader shows a file of this name itself (pages, pictures, stylesheets and
+// scripts); every other entry is a file of an extra type, opened with the desktop's program.
 bool IsShownInReader(const std::string& name);
 
 }  // namespace tavrin
