@@ -74,10 +74,11 @@ int UsageError(std::string_view subcommand, std::string_view problem) {
   return kUsageError;
 }
 
-int ReportFailure(const ProjectFileResult& result) {
+int ReportFailure(std::string_view subcommand, const ProjectFileResult& result) {
   std::string text = MessageText(result.message);
   if (text.empty()) text = "Message " + std::to_string(result.message);
-  std::cerr << "tvx: " << text << "\n" << "tvx: " << result.detail << "\n";
+  const std::string prefix = "tvx project " + std::string(subcommand) + ": ";
+  std::cerr << prefix << text << "\n" << prefix << result.detail << "\n";
   return kFailure;
 }
 
@@ -114,7 +115,7 @@ int Show(const Args& args) {
 
   ProjectSettings settings;
   ProjectFileResult result = ResetAndLoadProject(settings, Absolute(plain.values[0]), ResetContext::Current());
-  if (!result) return ReportFailure(result);
+  if (!result) return ReportFailure("show", result);
   for (const ProjectFileField& field : ProjectFileFields()) {
     std::cout << field.name << '=' << FieldValue(settings, field) << '\n';
   }
@@ -131,9 +132,9 @@ int Resave(const Args& args) {
 
   ProjectSettings settings;
   ProjectFileResult loaded = ResetAndLoadProject(settings, Absolute(plain.values[0]), ResetContext::Current());
-  if (!loaded) return ReportFailure(loaded);
+  if (!loaded) return ReportFailure("resave", loaded);
   ProjectFileResult saved = SaveProject(settings, Absolute(plain.values.back()));
-  return saved ? kSuccess : ReportFailure(saved);
+  return saved ? kSuccess : ReportFailure("resave", saved);
 }
 
 // `tvx project new`: the settings the options describe, applied in their order.
@@ -181,7 +182,7 @@ class NewProject {
 
   int Write() {
     ProjectFileResult result = SaveProject(settings_, Absolute(file_));
-    return result ? kSuccess : ReportFailure(result);
+    return result ? kSuccess : ReportFailure("new", result);
   }
 
  private:
