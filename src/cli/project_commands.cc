@@ -76,7 +76,7 @@ int UsageError(std::string_view subcommand, std::string_view problem) {
 
 int ReportFailure(const ProjectFileResult& result) {
   std::string text = MessageText(result.message);
-  if (text.empty()) text = "Message " + std::to_string(result.message);
+  if (text.empty()) text = "Message " + std::to_string(NumberOf(result.message));
   std::cerr << "tvx: " << text << "\n" << "tvx: " << result.detail << "\n";
   return kFailure;
 }

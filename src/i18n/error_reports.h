@@ -25,13 +25,13 @@ constexpr int kFileErrorWriteProtected = 19;
 constexpr int kFileErrorInUse = 32;
 constexpr int kFileErrorDiskFull = 101;
 
-// The file-error report: message 52, a blank line ("\r\n\r\n"), then the cause for
-// `code`, or, for a code without one, `text` in double quotes. Caption "Tavrin 1.56".
+// The file-error report: Msg::kOutputNotCreated, a blank line ("\r\n\r\n"), then the
+// cause for `code`, or, for a code without one, `text` in double quotes. Caption "Tavrin 1.56".
 // The first form uses the current UI language, the second the given one.
 ErrorReport FileErrorReport(int code, std::string_view text);
 ErrorReport FileErrorReport(int code, std::string_view text, int language);
 
-// The fatal-error report: message 17 filled with the program version, `point` in
+// The fatal-error report: Msg::kFatalError filled with the program version, `point` in
 // decimal (the code of the operation that caught the error) and `message`.
 // Caption "Tavrin". The first form uses the current UI language, the second the given one.
 ErrorReport FatalErrorReport(std::string_view message, int point);

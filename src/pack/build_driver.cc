@@ -80,7 +80,8 @@ void AbortBuild(BuildState& state) {
 void CopyViewer(BuildState& state) {
   std::string viewer = state.host.ProgramFolder() + kViewerName;
   if (!PathExists(viewer)) {
-    state.host.ShowError(MessageText(137), FillPlaceholders(MessageText(56), {kViewerName}));
+    state.host.ShowError(MessageText(Msg::kViewerNotFound),
+                         FillPlaceholders(MessageText(Msg::kNamedFileNotFound), {kViewerName}));
     AbortBuild(state);
     return;
   }
@@ -104,7 +105,8 @@ bool RunBuild(BuildState& state) {
     state.EntryNames.clear();
 
     if (!project.BatchMode && PathExists(project.Ausgabedatei)) {
-      if (!state.host.AskOverwrite(FillPlaceholders(MessageText(21), {Trim(project.Ausgabedatei)}))) {
+      if (!state.host.AskOverwrite(
+              FillPlaceholders(MessageText(Msg::kOverwriteQuestion), {Trim(project.Ausgabedatei)}))) {
         state.BuildCancelled = true;
       } else {
         ::unlink(project.Ausgabedatei.c_str());
@@ -128,7 +130,7 @@ bool RunBuild(BuildState& state) {
     if (!state.ShouldStop() && !state.CheckPoint()) {
       FinishOutput(state);
       completed = true;
-      state.host.ShowPanelText(BuildHost::Panel::kCurrentFile, AsciiUpper(MessageText(75)) + "!");
+      state.host.ShowPanelText(BuildHost::Panel::kCurrentFile, AsciiUpper(MessageText(Msg::kFinished)) + "!");
     }
   } catch (...) {
     HandleBuildError(state, {kPointRunBuild, false});
