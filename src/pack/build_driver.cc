@@ -91,8 +91,9 @@ void CopyViewer(BuildState& state) {
     mode_t mode = ::fstat(source.fd(), &info) == 0 ? (info.st_mode & 07777) : 0755;
     CreateOutputFile(state, mode);
     CopyFileContent(source, state.Output.file());
-  } catch (const FileError&) {
-    ShowFileError(state.host, 5, "");
+  } catch (const FileError& error) {
+    // Its own code and text: a full disk or a missing folder must not read as "access denied".
+    ShowFileError(state.host, error.code(), error.what());
     AbortBuild(state);
   }
 }
