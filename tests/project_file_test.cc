@@ -435,7 +435,7 @@ TEST(LoadProjectTest, MissingAndUnreadableFiles) {
   }
 }
 
-TEST(LoadProjectTest, AFileWithoutReadPermissionGives46) {
+TEST(LoadProjectTest, AFileWithoutReadPermissionIsNotLoaded) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
   std::string path = dir.Write("p.tvp", Valid());
