@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -270,6 +271,75 @@ TEST_F(BuildTest, MissingViewerIsReportedAndLeavesNoOutput) {
   EXPECT_FALSE(Build("page"));
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0], "TvxView.exe not found\nFile 'TvxView.exe' could not be found.");
+  EXPECT_FALSE(OutputExists());
+}
+
+// A file error while the reader program is copied into an executable output names its
+// own cause instead of always reading as "access denied".
+TEST_F(BuildTest, ViewerCopyErrorsShowTheirOwnText) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* shown;  // the quoted error text starts so
+  };
+  const Case cases[] = {
+      {"output folder missing",
+       [this] {
+         ::chmod(dir.Write("prog/TvxView.exe", "viewer").c_str(), 0755);
+         settings.Projekt.Ausgabedatei = dir / "no/such/folder/out.exe";
+       },
+       "\"Cannot create file "},
+      {"viewer is a folder",
+       [this] {
+         std::filesystem::create_directories(dir / "prog/TvxView.exe");
+         settings.Projekt.Ausgabedatei = dir / "out.exe";
+       },
+       "\"Cannot open file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir / "prog/TvxView.exe");
+    host.errors.clear();
+    settings.Projekt.Ausgabedateityp = "0";
+    c.arrange();
+    EXPECT_FALSE(Build("page"));
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].rfind("Tavrin 1.56\nThe output file could not be created.\r\n\r\n", 0), 0u)
+        << host.errors[0];
+    EXPECT_NE(host.errors[0].find(c.shown), std::string::npos) << host.errors[0];
+    EXPECT_EQ(host.errors[0].find("denied"), std::string::npos) << host.errors[0];
+    EXPECT_FALSE(OutputExists());
+  }
+}
+
+// A small file system of its own, mounted for the length of a test (root only).
+class TinyFileSystem {
+ public:
+  explicit TinyFileSystem(const std::string& folder) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~TinyFileSystem() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+TEST_F(BuildTest, AFullDiskWhileCopyingTheViewerIsReportedAsAFullDisk) {
+  TinyFileSystem full(dir / "tiny");
+  if (!full.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+  std::string viewer = dir.Write("prog/TvxView.exe", std::string(1 << 20, 'v'));
+  ::chmod(viewer.c_str(), 0755);
+  settings.Projekt.Ausgabedateityp = "0";
+  settings.Projekt.Ausgabedatei = dir / "tiny/out.exe";
+  EXPECT_FALSE(Build("page"));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0],
+            "Tavrin 1.56\nThe output file could not be created.\r\n\r\nThere is not enough space on the disk.");
   EXPECT_FALSE(OutputExists());
 }
 

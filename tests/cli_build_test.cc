@@ -99,7 +99,7 @@ TEST_F(CliBuildTest, ProjectsThatCannotBeBuiltExitNonZeroWithTheReason) {
   const Case cases[] = {
       {"start file gone", dir / "gone.htm", "out.tvx", "LeistenNav=0", "The chosen start file doesn't exist."},
       {"no brand mark for the navigation bar", kSample, "out.tvx", "LeistenBrandmarke=", "names no brand mark"},
-      {"output folder missing", kSample, "no/such/folder/out.tvx", "LeistenNav=0", MessageText(52)},
+      {"output folder missing", kSample, "no/such/folder/out.tvx", "LeistenNav=0", MessageText(Msg::kOutputNotCreated)},
       {"start page is a pipe", dir / "pipe.htm", "out.tvx", "LeistenNav=0", "pipe.htm is not a regular file"},
   };
   ASSERT_EQ(::mkfifo((dir / "pipe.htm").c_str(), 0600), 0);
@@ -111,7 +111,7 @@ TEST_F(CliBuildTest, ProjectsThatCannotBeBuiltExitNonZeroWithTheReason) {
   }
   test::TvxRun missing = Tvx(dir.path(), {"build", "nothing.tvp"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find(MessageText(59)), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find(MessageText(Msg::kProjectNotFound)), std::string::npos) << missing.err;
   EXPECT_EQ(Tvx(dir.path(), {"build"}).status, 2);
   EXPECT_EQ(Tvx(dir.path(), {"build", "--bogus", "p.tvp"}).status, 2);
 }

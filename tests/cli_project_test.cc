@@ -128,8 +128,10 @@ TEST(CliProjectTest, ShowOfABadFilePrintsTheCatalogMessage) {
   dir.Write("newer.tvp", std::string(valid).replace(5, 2, "08"));
   struct Case {
     const char* file;
-    int message;
-  } cases[] = {{"missing.tvp", 59}, {"damaged.tvp", 33}, {"newer.tvp", 55}};
+    Msg message;
+  } cases[] = {{"missing.tvp", Msg::kProjectNotFound},
+               {"damaged.tvp", Msg::kNotAProject},
+               {"newer.tvp", Msg::kNewerProjectVersion}};
   for (const Case& c : cases) {
     TvxRun run = Tvx(dir.path(), {"project", "show", c.file});
     EXPECT_EQ(run.status, 1) << c.file;

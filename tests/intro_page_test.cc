@@ -167,8 +167,8 @@ TEST_F(IntroPageTest, ShowsThePageOfTheUiLanguageWithBothPictures) {
     const char* screenshot;
   };
   const Case cases[] = {{kEnglish, "Welcome to Tavrin", "intro-english.png"}, {kGerman, "Willkommen bei Tavrin", "intro-deutsch.png"}};
-  // New, with wizard, as blank template, Open, Project, Create, Help, Start page, Options.
-  const int captions[] = {98, 94, 28, 101, 106, 67, 80, 122, 104};
+  const Msg captions[] = {Msg::kNew,    Msg::kWithWizard, Msg::kAsBlankTemplate, Msg::kOpen,   Msg::kProject,
+                          Msg::kCreate, Msg::kHelp,       Msg::kStartPage,       Msg::kOptions};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.heading);
     SetUiLanguage(c.language);
@@ -180,9 +180,10 @@ TEST_F(IntroPageTest, ShowsThePageOfTheUiLanguageWithBothPictures) {
     EXPECT_EQ(Heading(), QString::fromUtf8(c.heading));
     EXPECT_EQ(Pictures(), QStringLiteral("?blind 640x5, ?logo 115x116"));
     QString text = Script(QStringLiteral("document.body.innerText"));
-    for (int caption : captions) {
+    for (Msg caption : captions) {
       QString wanted = QString::fromStdString(MessageTextIn(caption, c.language));
-      EXPECT_TRUE(text.contains(wanted)) << "message " << caption << " \"" << wanted.toStdString() << "\" is not on the page";
+      EXPECT_TRUE(text.contains(wanted)) << "message " << NumberOf(caption) << " \"" << wanted.toStdString()
+                                         << "\" is not on the page";
     }
     SaveScreenshot(c.screenshot);
   }

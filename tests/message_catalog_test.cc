@@ -19,6 +19,9 @@ class MessageCatalogTest : public testing::Test {
   void TearDown() override { SetUiLanguage(kEnglish); }
 };
 
+// These tests check the catalog by number, so they name messages by number.
+constexpr Msg Number(int n) { return static_cast<Msg>(n); }
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -28,23 +31,23 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST_F(MessageCatalogTest, GermanUmlautsComeOutAsUtf8) {
   SetUiLanguage(kGerman);
-  EXPECT_EQ(MessageText(95), "M\xC3\xB6" "chten Sie das aktuelle Projekt speichern?");
-  EXPECT_EQ(MessageText(95), "Möchten Sie das aktuelle Projekt speichern?");
-  EXPECT_EQ(MessageText(126), "\xC3\x9C" "ber");
-  EXPECT_EQ(MessageText(78), "Gr\xC3\xB6\xC3\x9F" "e der Ausgabedatei:");
+  EXPECT_EQ(MessageText(Number(95)), "M\xC3\xB6" "chten Sie das aktuelle Projekt speichern?");
+  EXPECT_EQ(MessageText(Number(95)), "Möchten Sie das aktuelle Projekt speichern?");
+  EXPECT_EQ(MessageText(Number(126)), "\xC3\x9C" "ber");
+  EXPECT_EQ(MessageText(Number(78)), "Gr\xC3\xB6\xC3\x9F" "e der Ausgabedatei:");
 }
 
 TEST_F(MessageCatalogTest, LanguageSwitchChangesEveryLaterLookup) {
-  EXPECT_EQ(MessageText(118), "Language");
+  EXPECT_EQ(MessageText(Number(118)), "Language");
   SetUiLanguage(kGerman);
-  EXPECT_EQ(MessageText(118), "Sprache");
-  EXPECT_EQ(MessageText(140), "Zurück");
+  EXPECT_EQ(MessageText(Number(118)), "Sprache");
+  EXPECT_EQ(MessageText(Number(140)), "Zurück");
   SetUiLanguage(kEnglish);
-  EXPECT_EQ(MessageText(118), "Language");
+  EXPECT_EQ(MessageText(Number(118)), "Language");
   SetUiLanguage(7);  // unknown index: English
-  EXPECT_EQ(MessageText(140), "Back");
-  EXPECT_EQ(MessageTextIn(140, kGerman), "Zurück");
-  EXPECT_EQ(MessageTextIn(140, 7), "Back");
+  EXPECT_EQ(MessageText(Number(140)), "Back");
+  EXPECT_EQ(MessageTextIn(Number(140), kGerman), "Zurück");
+  EXPECT_EQ(MessageTextIn(Number(140), 7), "Back");
 }
 
 TEST_F(MessageCatalogTest, EveryListedNumberHasBothTextsAndNoOtherNumberHasAny) {
@@ -61,31 +64,31 @@ TEST_F(MessageCatalogTest, EveryListedNumberHasBothTextsAndNoOtherNumberHasAny) 
   for (int n = -5; n <= 170; ++n) {
     for (int language : {kEnglish, kGerman}) {
       SCOPED_TRACE("message " + std::to_string(n) + ", language " + std::to_string(language));
-      EXPECT_EQ(MessageTextIn(n, language).empty(), listed.count(n) == 0);
+      EXPECT_EQ(MessageTextIn(Number(n), language).empty(), listed.count(n) == 0);
     }
   }
   // Numbers of the German block or far outside the range are no messages either.
   for (int n : {1000, 1095, 1160, -1000}) {
-    EXPECT_EQ(MessageTextIn(n, kEnglish), "");
-    EXPECT_EQ(MessageTextIn(n, kGerman), "");
+    EXPECT_EQ(MessageTextIn(Number(n), kEnglish), "");
+    EXPECT_EQ(MessageTextIn(Number(n), kGerman), "");
   }
   SetUiLanguage(kGerman);
-  EXPECT_EQ(MessageText(18), "");
-  EXPECT_EQ(MessageText(161), "");
+  EXPECT_EQ(MessageText(Number(18)), "");
+  EXPECT_EQ(MessageText(Number(161)), "");
 }
 
 TEST_F(MessageCatalogTest, LanguageListsSplitIntoNamesAtLineFeeds) {
-  EXPECT_EQ(Lines(MessageTextIn(154, kEnglish)), (std::vector<std::string>{"English", "German"}));
-  EXPECT_EQ(Lines(MessageTextIn(154, kGerman)), (std::vector<std::string>{"Englisch", "Deutsch"}));
-  EXPECT_EQ(Lines(MessageTextIn(3, kEnglish)),
+  EXPECT_EQ(Lines(MessageTextIn(Number(154), kEnglish)), (std::vector<std::string>{"English", "German"}));
+  EXPECT_EQ(Lines(MessageTextIn(Number(154), kGerman)), (std::vector<std::string>{"Englisch", "Deutsch"}));
+  EXPECT_EQ(Lines(MessageTextIn(Number(3), kEnglish)),
             (std::vector<std::string>{"English", "German", "Spanish", "Italian", "French", "Dutch", "Esperanto",
                                       "Portuguese", "Afrikaans", "Swedish"}));
-  EXPECT_EQ(Lines(MessageTextIn(3, kGerman)),
+  EXPECT_EQ(Lines(MessageTextIn(Number(3), kGerman)),
             (std::vector<std::string>{"Englisch", "Deutsch", "Spanisch", "Italienisch", "Französisch",
                                       "Niederländisch", "Esperanto", "Portugiesisch", "Afrikaans", "Schwedisch"}));
   // No trailing line feed: the last name is followed by nothing.
-  EXPECT_NE(MessageTextIn(3, kEnglish).back(), '\n');
-  EXPECT_NE(MessageTextIn(154, kGerman).back(), '\n');
+  EXPECT_NE(MessageTextIn(Number(3), kEnglish).back(), '\n');
+  EXPECT_NE(MessageTextIn(Number(154), kGerman).back(), '\n');
 }
 
 struct SpotCheck {
@@ -150,18 +153,18 @@ TEST_F(MessageCatalogTest, SpotChecksInBothLanguages) {
   };
   for (const SpotCheck& check : checks) {
     SCOPED_TRACE("message " + std::to_string(check.number));
-    EXPECT_EQ(MessageTextIn(check.number, kEnglish), check.english);
-    EXPECT_EQ(MessageTextIn(check.number, kGerman), check.german);
+    EXPECT_EQ(MessageTextIn(Number(check.number), kEnglish), check.english);
+    EXPECT_EQ(MessageTextIn(Number(check.number), kGerman), check.german);
   }
 }
 
 TEST_F(MessageCatalogTest, TextsLeftToUsAreFilledIn) {
   for (int language : {kEnglish, kGerman}) {
-    EXPECT_NE(MessageTextIn(23, language).find('@'), std::string::npos);
-    EXPECT_EQ(MessageTextIn(84, language).rfind("https://", 0), 0u);
-    EXPECT_NE(MessageTextIn(44, language).find("Dalvorn"), std::string::npos);
+    EXPECT_NE(MessageTextIn(Number(23), language).find('@'), std::string::npos);
+    EXPECT_EQ(MessageTextIn(Number(84), language).rfind("https://", 0), 0u);
+    EXPECT_NE(MessageTextIn(Number(44), language).find("Dalvorn"), std::string::npos);
   }
-  EXPECT_NE(MessageTextIn(44, kEnglish), MessageTextIn(44, kGerman));
+  EXPECT_NE(MessageTextIn(Number(44), kEnglish), MessageTextIn(Number(44), kGerman));
 }
 
 TEST(FillPlaceholdersTest, FillsInOrderLikePrintf) {
@@ -177,9 +180,9 @@ TEST(FillPlaceholdersTest, FillsInOrderLikePrintf) {
 }
 
 TEST(FillPlaceholdersTest, FillsCatalogMessages) {
-  EXPECT_EQ(FillPlaceholders(MessageTextIn(21, kEnglish), {"/out/site.exe"}),
+  EXPECT_EQ(FillPlaceholders(MessageTextIn(Number(21), kEnglish), {"/out/site.exe"}),
             "File '/out/site.exe' already exists.\nDo you want to overwrite the existing file?");
-  EXPECT_EQ(FillPlaceholders(MessageTextIn(56, kGerman), {"index.htm"}),
+  EXPECT_EQ(FillPlaceholders(MessageTextIn(Number(56), kGerman), {"index.htm"}),
             "Die Datei 'index.htm' konnte nicht gefunden werden.");
 }
 

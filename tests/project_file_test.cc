@@ -172,7 +172,7 @@ TEST(SaveProjectTest, TheLargestFileThatFitsIsWrittenAndOneByteMoreIsRefused) {
   std::string before = TempDir::Read(dir / "full.tvp");
   ProjectFileResult result = SaveProject(settings, dir / "full.tvp");
   EXPECT_FALSE(result);
-  EXPECT_EQ(result.message, kMessageProjectNotSaved);
+  EXPECT_EQ(result.message, Msg::kProjectNotSaved);
   EXPECT_EQ(result.icon, MessageIcon::kError);
   EXPECT_EQ(TempDir::Read(dir / "full.tvp"), before);
   EXPECT_EQ(settings.Projekt.Projektdatei, dir / "full.tvp");
@@ -202,7 +202,7 @@ TEST(SaveProjectTest, FailuresChangeNothingAndLeaveNoFileBehind) {
     c.settings.Projekt.Gespeichert = false;
     ProjectFileResult result = SaveProject(c.settings, c.path, &recorder);
     EXPECT_FALSE(result) << c.name;
-    EXPECT_EQ(result.message, kMessageProjectNotSaved) << c.name;
+    EXPECT_EQ(result.message, Msg::kProjectNotSaved) << c.name;
     EXPECT_EQ(result.icon, MessageIcon::kError) << c.name;
     EXPECT_NE(result.detail.find(c.path), std::string::npos) << c.name << ": " << result.detail;
     EXPECT_FALSE(c.settings.Projekt.Gespeichert) << c.name;
@@ -340,7 +340,7 @@ TEST(LoadProjectTest, TheLargestBodyLoadsAndALongerOneIsRefusedUnread) {
 
   ProjectSettings refused = FreshSettings();
   ProjectFileResult result = LoadProject(refused, dir.Write("longer.tvp", ProjectFileFor(largest + "x")));
-  EXPECT_EQ(result.message, kMessageNotAProject);
+  EXPECT_EQ(result.message, Msg::kNotAProject);
   EXPECT_EQ(refused.Projekt.Startdatei, "");
 }
 
@@ -357,26 +357,26 @@ TEST(LoadProjectTest, RefusesDamagedFilesAndChangesNothing) {
   struct Case {
     const char* name;
     std::string file;
-    int message;
+    Msg message;
   } cases[] = {
-      {"empty file", "", kMessageNotAProject},
-      {"header cut short", "*TVP*07    12", kMessageNotAProject},
-      {"header without body, length 0", "*TVP*07     0", kMessageNotAProject},
-      {"wrong magic", Replaced(valid, 0, "*TVX*"), kMessageNotAProject},
-      {"magic in lower case", Replaced(valid, 0, "*tvp*"), kMessageNotAProject},
-      {"version not digits", Replaced(valid, 5, "0a"), kMessageNotAProject},
-      {"version with a blank", Replaced(valid, 5, " 7"), kMessageNotAProject},
-      {"version 08", Replaced(valid, 5, "08"), kMessageNewerProjectVersion},
-      {"version 99", Replaced(valid, 5, "99"), kMessageNewerProjectVersion},
-      {"version checked before length", Replaced(Replaced(valid, 5, "08"), 7, "  abc "), kMessageNewerProjectVersion},
-      {"magic checked before version", Replaced(Replaced(valid, 0, "*TVX*"), 5, "08"), kMessageNotAProject},
-      {"length not a number", Replaced(valid, 7, "  12x "), kMessageNotAProject},
-      {"length blank", Replaced(valid, 7, "      "), kMessageNotAProject},
-      {"length with a sign", Replaced(valid, 7, "  -12 "), kMessageNotAProject},
-      {"length with a gap", Replaced(valid, 7, " 1 2  "), kMessageNotAProject},
-      {"length above the limit", Replaced(valid, 7, "999999"), kMessageNotAProject},
-      {"body one byte short", valid.substr(0, valid.size() - 1), kMessageNotAProject},
-      {"check value changed", Replaced(valid, 13, valid[13] == '0' ? "1" : "0"), kMessageNotAProject},
+      {"empty file", "", Msg::kNotAProject},
+      {"header cut short", "*TVP*07    12", Msg::kNotAProject},
+      {"header without body, length 0", "*TVP*07     0", Msg::kNotAProject},
+      {"wrong magic", Replaced(valid, 0, "*TVX*"), Msg::kNotAProject},
+      {"magic in lower case", Replaced(valid, 0, "*tvp*"), Msg::kNotAProject},
+      {"version not digits", Replaced(valid, 5, "0a"), Msg::kNotAProject},
+      {"version with a blank", Replaced(valid, 5, " 7"), Msg::kNotAProject},
+      {"version 08", Replaced(valid, 5, "08"), Msg::kNewerProjectVersion},
+      {"version 99", Replaced(valid, 5, "99"), Msg::kNewerProjectVersion},
+      {"version checked before length", Replaced(Replaced(valid, 5, "08"), 7, "  abc "), Msg::kNewerProjectVersion},
+      {"magic checked before version", Replaced(Replaced(valid, 0, "*TVX*"), 5, "08"), Msg::kNotAProject},
+      {"length not a number", Replaced(valid, 7, "  12x "), Msg::kNotAProject},
+      {"length blank", Replaced(valid, 7, "      "), Msg::kNotAProject},
+      {"length with a sign", Replaced(valid, 7, "  -12 "), Msg::kNotAProject},
+      {"length with a gap", Replaced(valid, 7, " 1 2  "), Msg::kNotAProject},
+      {"length above the limit", Replaced(valid, 7, "999999"), Msg::kNotAProject},
+      {"body one byte short", valid.substr(0, valid.size() - 1), Msg::kNotAProject},
+      {"check value changed", Replaced(valid, 13, valid[13] == '0' ? "1" : "0"), Msg::kNotAProject},
   };
   TempDir dir;
   const FieldValues defaults = StoredFieldsOf(FreshSettings());
@@ -402,7 +402,7 @@ TEST(LoadProjectTest, AnyChangedBodyByteFailsTheCheckValue) {
     file[offset] = static_cast<char>(file[offset] ^ 0x01);
     ProjectSettings settings = FreshSettings();
     ProjectFileResult result = LoadProject(settings, dir.Write("p.tvp", file));
-    ASSERT_EQ(result.message, kMessageNotAProject) << "byte " << offset;
+    ASSERT_EQ(result.message, Msg::kNotAProject) << "byte " << offset;
     ASSERT_EQ(settings.Projekt.Startdatei, "") << "byte " << offset;
   }
 }
@@ -415,13 +415,13 @@ TEST(LoadProjectTest, MissingAndUnreadableFiles) {
   struct Case {
     const char* name;
     std::string path;
-    int message;
+    Msg message;
     MessageIcon icon;
   } cases[] = {
-      {"no file", dir / "missing.tvp", kMessageProjectMissing, MessageIcon::kWarning},
-      {"below a file", plain + "/p.tvp", kMessageProjectMissing, MessageIcon::kWarning},
-      {"a folder", dir / "folder.tvp", kMessageProjectNotLoaded, MessageIcon::kError},
-      {"a pipe, which must not block", dir / "pipe.tvp", kMessageProjectNotLoaded, MessageIcon::kError},
+      {"no file", dir / "missing.tvp", Msg::kProjectNotFound, MessageIcon::kWarning},
+      {"below a file", plain + "/p.tvp", Msg::kProjectNotFound, MessageIcon::kWarning},
+      {"a folder", dir / "folder.tvp", Msg::kProjectNotLoaded, MessageIcon::kError},
+      {"a pipe, which must not block", dir / "pipe.tvp", Msg::kProjectNotLoaded, MessageIcon::kError},
   };
   const FieldValues defaults = StoredFieldsOf(FreshSettings());
   for (const Case& c : cases) {
@@ -435,14 +435,14 @@ TEST(LoadProjectTest, MissingAndUnreadableFiles) {
   }
 }
 
-TEST(LoadProjectTest, AFileWithoutReadPermissionGives46) {
+TEST(LoadProjectTest, AFileWithoutReadPermissionIsNotLoaded) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
   std::string path = dir.Write("p.tvp", Valid());
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   ProjectSettings settings = FreshSettings();
   ProjectFileResult result = LoadProject(settings, path);
-  EXPECT_EQ(result.message, kMessageProjectNotLoaded);
+  EXPECT_EQ(result.message, Msg::kProjectNotLoaded);
   EXPECT_EQ(result.icon, MessageIcon::kError);
 }
 

@@ -115,11 +115,11 @@ TEST(ViewerTextsTest, LanguageMenuNamesTenDistinctLanguagesInEveryLanguage) {
 }
 
 TEST(ViewerTextsTest, EnglishAndGermanNamesAreThoseOfTheOptionsDialog) {
-  // The options dialog lists the output languages from message 3; the reader's menu
+  // The options dialog lists the output languages from Msg::kOutputLanguageNames; the reader's menu
   // must name them alike, in the same order.
   for (int language : {0, 1}) {
     std::vector<std::string> lines;
-    std::istringstream in(MessageTextIn(3, language));
+    std::istringstream in(MessageTextIn(Msg::kOutputLanguageNames, language));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_EQ(ViewerLanguageNames(language), lines) << "language " << language;
   }

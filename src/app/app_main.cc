@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     window.OpenProject(QFileInfo(QString::fromStdString(project)).absoluteFilePath());
   } else if (unattended && !display) {
     // Nobody could use the main window that would open instead.
-    std::fprintf(stderr, "Tavrin: %s\n", MessageText(59).c_str());
+    std::fprintf(stderr, "Tavrin: %s\n", MessageText(Msg::kProjectNotFound).c_str());
     return 1;
   }
   if (!unattended || !project_exists) {

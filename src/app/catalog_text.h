@@ -7,7 +7,7 @@
 
 namespace tavrin {
 
-// Message n in the current UI language.
-inline QString CatalogText(int n) { return QString::fromUtf8(MessageText(n).c_str()); }
+// The message in the current UI language.
+inline QString CatalogText(Msg message) { return QString::fromUtf8(MessageText(message).c_str()); }
 
 }  // namespace tavrin

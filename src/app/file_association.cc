@@ -35,7 +35,7 @@ std::string XmlEscaped(std::string_view text) {
   return escaped;
 }
 
-std::string ProjectTypeName(int language) { return "Tavrin-" + MessageTextIn(106, language); }
+std::string ProjectTypeName(int language) { return "Tavrin-" + MessageTextIn(Msg::kProject, language); }
 
 std::string MimePackage(int language) {
   const std::string type = kProjectMimeType;

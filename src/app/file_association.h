@@ -18,7 +18,7 @@ inline constexpr char kProgramIconName[] = "tavrin";
 // Writes, below the user's data folder `data_folder` ($XDG_DATA_HOME) and creating the
 // folders that are missing:
 //  - "mime/packages/tavrin.xml": the type kProjectMimeType for "*.tvp" (in any letter
-//    case), described as "Tavrin-" + message 106 in `language`, with the English and
+//    case), described as "Tavrin-" + Msg::kProject in `language`, with the English and
 //    German descriptions for desktops in those languages, and the program's icon;
 //  - "applications/tavrin.desktop": the program `program_path` (an absolute path),
 //    started with the chosen file, for that type.

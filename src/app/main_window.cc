@@ -77,7 +77,7 @@ TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder, std:
 
 QSize MainWindowSize(int screen_width) { return screen_width >= 800 ? QSize(750, 540) : QSize(630, 460); }
 
-QString TfrmHaupt::Message(int n) const { return CatalogText(n); }
+QString TfrmHaupt::Message(Msg message) const { return CatalogText(message); }
 
 void TfrmHaupt::BuildActions() {
   auto make = [this](const char* icon, QStyle::StandardPixmap fallback) {
@@ -114,7 +114,8 @@ void TfrmHaupt::BuildActions() {
   for (QAction* create : {sbErstellen, menErstellen}) connect(create, &QAction::triggered, this, &TfrmHaupt::Create);
   for (QAction* about : {sbUeber, menUeberTavrin}) connect(about, &QAction::triggered, this, &TfrmHaupt::ShowAbout);
   connect(menHilfe2, &QAction::triggered, this, [this] { ShowHelp(4, QString()); });
-  connect(menTavrinHomepage, &QAction::triggered, this, [this] { QDesktopServices::openUrl(QUrl(Message(84))); });
+  connect(menTavrinHomepage, &QAction::triggered, this,
+          [this] { QDesktopServices::openUrl(QUrl(Message(Msg::kHomePageAddress))); });
   connect(menBeenden, &QAction::triggered, this, &QWidget::close);
   // The wizard (menMitWizard) and the options dialog (sbOptionen) come with the
   // dialogs; until then they open nothing.
@@ -152,10 +153,10 @@ void TfrmHaupt::BuildMenus() {
 }
 
 void TfrmHaupt::BuildLanguageMenu() {
-  // The names come from message 154; an entry's position is the language it selects.
+  // The names come from Msg::kUiLanguageNames; an entry's position is the language it selects.
   menSprache2->clear();
   auto* group = new QActionGroup(menSprache2);
-  QStringList names = Message(154).split(QLatin1Char('\n'));
+  QStringList names = Message(Msg::kUiLanguageNames).split(QLatin1Char('\n'));
   if (!names.isEmpty() && names.last().isEmpty()) names.removeLast();
   for (int i = 0; i < names.size(); ++i) {
     QAction* entry = menSprache2->addAction(names[i]);
@@ -167,27 +168,27 @@ void TfrmHaupt::BuildLanguageMenu() {
 }
 
 void TfrmHaupt::InitSprache() {
-  menAlsLeereVorlage->setText(Message(28));
-  menBeenden->setText(Message(32));
-  menErstellen->setText(Message(31));
-  menHilfe->setTitle(Message(80));
-  menHilfe2->setText(Message(80));
-  menMitWizard->setText(Message(94));
-  menNeu->setTitle(Message(98));
-  menOeffnen->setText(Message(101));
-  menProjekt->setTitle(Message(106));
-  menSpeichern->setText(Message(115));
-  menSpeichernUnter->setText(Message(116));
-  menSprache2->setTitle(Message(118));
-  menUeberTavrin->setText(Message(126) + QStringLiteral(" Tavrin"));
-  menTavrinHomepage->setText(Message(133));
-  sbErstellen->setText(Message(67));
-  sbNeu->setText(Message(98));
-  sbOeffnen->setText(Message(101));
-  sbOptionen->setText(Message(104));
-  sbSpeichern->setText(Message(115));
-  sbStartseite->setText(Message(122));
-  sbUeber->setText(Message(126));
+  menAlsLeereVorlage->setText(Message(Msg::kAsBlankTemplate));
+  menBeenden->setText(Message(Msg::kExit));
+  menErstellen->setText(Message(Msg::kCreateOutputFile));
+  menHilfe->setTitle(Message(Msg::kHelp));
+  menHilfe2->setText(Message(Msg::kHelp));
+  menMitWizard->setText(Message(Msg::kWithWizard));
+  menNeu->setTitle(Message(Msg::kNew));
+  menOeffnen->setText(Message(Msg::kOpen));
+  menProjekt->setTitle(Message(Msg::kProject));
+  menSpeichern->setText(Message(Msg::kSave));
+  menSpeichernUnter->setText(Message(Msg::kSaveAs));
+  menSprache2->setTitle(Message(Msg::kLanguage));
+  menUeberTavrin->setText(Message(Msg::kAbout) + QStringLiteral(" Tavrin"));
+  menTavrinHomepage->setText(Message(Msg::kHomePage));
+  sbErstellen->setText(Message(Msg::kCreate));
+  sbNeu->setText(Message(Msg::kNew));
+  sbOeffnen->setText(Message(Msg::kOpen));
+  sbOptionen->setText(Message(Msg::kOptions));
+  sbSpeichern->setText(Message(Msg::kSave));
+  sbStartseite->setText(Message(Msg::kStartPage));
+  sbUeber->setText(Message(Msg::kAbout));
   BuildLanguageMenu();
   if (intro_) intro_->FollowLanguage();
 }
@@ -220,8 +221,8 @@ void TfrmHaupt::OpenRecentProject(int k) {
     OpenProject(path);
     return;
   }
-  MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(59), MessageService::Icon::kWarning,
-                                 MessageService::Buttons::kOk);
+  MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(Msg::kProjectNotFound),
+                                 MessageService::Icon::kWarning, MessageService::Buttons::kOk);
   recent_.erase(recent_.begin() + k);
   UpdateRecentMenu();
 }
@@ -229,7 +230,7 @@ void TfrmHaupt::OpenRecentProject(int k) {
 void TfrmHaupt::SaveRecent() { SaveRecentProjects(settings_file_, recent_); }
 
 void TfrmHaupt::SetTitle(const QString& file_name) {
-  setWindowTitle(QStringLiteral("Tavrin - ") + (file_name.isEmpty() ? Message(128) : file_name));
+  setWindowTitle(QStringLiteral("Tavrin - ") + (file_name.isEmpty() ? Message(Msg::kUntitled) : file_name));
 }
 
 void TfrmHaupt::ResetHere() {
@@ -348,8 +349,8 @@ void TfrmHaupt::SetStartPage(const QString& path) {
 
 bool TfrmHaupt::Create() {
   if (!QFileInfo::exists(QString::fromStdString(settings_.Projekt.Startdatei))) {
-    MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(20), MessageService::Icon::kWarning,
-                                   MessageService::Buttons::kOk);
+    MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(Msg::kStartFileMissing),
+                                   MessageService::Icon::kWarning, MessageService::Buttons::kOk);
     return false;
   }
   // The progress window keeps the main window blocked until it is closed; it deletes
@@ -366,38 +367,42 @@ void TfrmHaupt::ShowHelp(int topic, QString anchor) {
   if (!anchor.isEmpty() && !anchor.startsWith(QLatin1Char('#'))) anchor.prepend(QLatin1Char('#'));
   QString folder = QString::fromStdString(program_folder_);
   QString viewer = folder + QStringLiteral("TvxView.exe");
-  QString help = folder + Message(82);
+  QString help = folder + Message(Msg::kHelpFileName);
   if (!QFileInfo::exists(viewer)) {
-    MessageService::Current().Show(
-        this, Message(137), FromUtf8(FillPlaceholders(MessageText(56), {"TvxView.exe"})) + QStringLiteral("\r\n\r\n") + Message(61),
-        MessageService::Icon::kError, MessageService::Buttons::kOk);
+    MessageService::Current().Show(this, Message(Msg::kViewerNotFound),
+                                   FromUtf8(FillPlaceholders(MessageText(Msg::kNamedFileNotFound), {"TvxView.exe"})) +
+                                       QStringLiteral("\r\n\r\n") + Message(Msg::kViewerNeededForHelp),
+                                   MessageService::Icon::kError, MessageService::Buttons::kOk);
     return;
   }
   if (!QFileInfo::exists(help)) {
-    MessageService::Current().Show(this, Message(81), FromUtf8(FillPlaceholders(MessageText(56), {MessageText(82)})),
-                                   MessageService::Icon::kError, MessageService::Buttons::kOk);
+    MessageService::Current().Show(
+        this, Message(Msg::kHelpNotAvailable),
+        FromUtf8(FillPlaceholders(MessageText(Msg::kNamedFileNotFound), {MessageText(Msg::kHelpFileName)})),
+        MessageService::Icon::kError, MessageService::Buttons::kOk);
     return;
   }
   QProcess::startDetached(viewer, {help, QStringLiteral("!1|2|3|") + QString::number(topic) + anchor});
 }
 
 void TfrmHaupt::AskAndOpen() {
-  QString filter = QStringLiteral("Tavrin-") + Message(134) + QStringLiteral(" (*.tvp)");
-  QString path = QFileDialog::getOpenFileName(this, Message(101), QString(), filter);
+  QString filter = QStringLiteral("Tavrin-") + Message(Msg::kProjects) + QStringLiteral(" (*.tvp)");
+  QString path = QFileDialog::getOpenFileName(this, Message(Msg::kOpen), QString(), filter);
   if (!path.isEmpty()) OpenProject(path);
 }
 
 void TfrmHaupt::AskAndSaveAs() {
-  QString filter = QStringLiteral("Tavrin-") + Message(134) + QStringLiteral(" (*.tvp)");
-  QString path = QFileDialog::getSaveFileName(this, Message(116), QString::fromStdString(settings_.Projekt.Projektdatei),
-                                              filter, nullptr, QFileDialog::DontConfirmOverwrite);
+  QString filter = QStringLiteral("Tavrin-") + Message(Msg::kProjects) + QStringLiteral(" (*.tvp)");
+  QString path =
+      QFileDialog::getSaveFileName(this, Message(Msg::kSaveAs), QString::fromStdString(settings_.Projekt.Projektdatei),
+                                   filter, nullptr, QFileDialog::DontConfirmOverwrite);
   if (!path.isEmpty()) SaveProjectTo(path);
 }
 
 void TfrmHaupt::AskStartPage() {
-  QString filter = QStringLiteral("HTML-") + Message(68) + QStringLiteral(" (*.htm *.html)");
-  QString path = QFileDialog::getOpenFileName(this, Message(122), QString::fromStdString(Trim(settings_.Projekt.Startdatei)),
-                                              filter);
+  QString filter = QStringLiteral("HTML-") + Message(Msg::kFiles) + QStringLiteral(" (*.htm *.html)");
+  QString path = QFileDialog::getOpenFileName(this, Message(Msg::kStartPage),
+                                              QString::fromStdString(Trim(settings_.Projekt.Startdatei)), filter);
   if (!path.isEmpty()) SetStartPage(path);
 }
 
@@ -409,8 +414,8 @@ void TfrmHaupt::ShowAbout() {
 bool TfrmHaupt::CloseQuery() {
   if (settings_.Projekt.Gespeichert) return true;
   MessageService::Answer answer =
-      MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(95), MessageService::Icon::kQuestion,
-                                     MessageService::Buttons::kYesNoCancel);
+      MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(Msg::kSaveProjectQuestion),
+                                     MessageService::Icon::kQuestion, MessageService::Buttons::kYesNoCancel);
   if (answer == MessageService::Answer::kCancel) return false;
   if (answer == MessageService::Answer::kYes) Save();  // closes even when the save did not happen
   return true;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/persisted_settings.h"
+#include "i18n/message_names.h"
 #include "project/project_file.h"
 #include "project/settings.h"
 
@@ -111,7 +112,7 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   void ShowAbout();
   void UpdateRecentMenu();
   void AddRecent(const std::string& path);
-  QString Message(int n) const;
+  QString Message(Msg message) const;
 
   ProjectSettings& settings_;
   std::string program_folder_;

@@ -88,13 +88,13 @@ TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::st
 TfrmErstellen::~TfrmErstellen() = default;
 
 void TfrmErstellen::InitSprache() {
-  setWindowTitle(CatalogText(31) + QStringLiteral("..."));
-  lblAusgabedatei_->setText(CatalogText(30) + QStringLiteral(":"));
-  lblAktuelleDatei_->setText(CatalogText(27));
-  lblGroesse_->setText(CatalogText(78));
-  sbAbbruch->setText(CatalogText(25));
-  sbAusfuehren->setText(CatalogText(29));
-  sbFertig->setText(CatalogText(75));
+  setWindowTitle(CatalogText(Msg::kCreateOutputFile) + QStringLiteral("..."));
+  lblAusgabedatei_->setText(CatalogText(Msg::kOutputFile) + QStringLiteral(":"));
+  lblAktuelleDatei_->setText(CatalogText(Msg::kCurrentFileLabel));
+  lblGroesse_->setText(CatalogText(Msg::kOutputSizeLabel));
+  sbAbbruch->setText(CatalogText(Msg::kCancel));
+  sbAusfuehren->setText(CatalogText(Msg::kExecute));
+  sbFertig->setText(CatalogText(Msg::kFinished));
 }
 
 bool TfrmErstellen::RunBuildHere() {
@@ -181,15 +181,16 @@ void TfrmErstellen::sbAusfuehrenClick() {
   }
   QString viewer = QString::fromStdString(program_folder_) + QStringLiteral("TvxView.exe");
   if (!QFile::exists(viewer)) {
-    MessageService::Current().Show(this, CatalogText(137),
-                                   QString::fromUtf8(FillPlaceholders(MessageText(56), {"TvxView.exe"}).c_str()) +
-                                       QStringLiteral("\r\n\r\n") + CatalogText(60),
-                                   MessageService::Icon::kError, MessageService::Buttons::kOk);
+    MessageService::Current().Show(
+        this, CatalogText(Msg::kViewerNotFound),
+        QString::fromUtf8(FillPlaceholders(MessageText(Msg::kNamedFileNotFound), {"TvxView.exe"}).c_str()) +
+            QStringLiteral("\r\n\r\n") + CatalogText(Msg::kViewerNeededForOutputs),
+        MessageService::Icon::kError, MessageService::Buttons::kOk);
   } else if (QFile::exists(QString::fromStdString(output))) {
     QProcess::startDetached(viewer, {QString::fromStdString(output)});
   } else {
-    MessageService::Current().Show(this, CatalogText(47), CatalogText(53), MessageService::Icon::kError,
-                                   MessageService::Buttons::kOk);
+    MessageService::Current().Show(this, CatalogText(Msg::kFileNotFound), CatalogText(Msg::kOutputNotFound),
+                                   MessageService::Icon::kError, MessageService::Buttons::kOk);
   }
 }
 
@@ -205,7 +206,7 @@ void TfrmErstellen::ShowFileList() {
              QLatin1Char('\n');
   }
   QDialog list(this);
-  list.setWindowTitle(CatalogText(49));
+  list.setWindowTitle(CatalogText(Msg::kFileList));
   list.resize(561, 393);
   auto* layout = new QVBoxLayout(&list);
   auto* memDateiListe = new QPlainTextEdit(&list);

@@ -40,13 +40,13 @@ TfrmNeuesProjekt::TfrmNeuesProjekt(QWidget* parent, std::function<void(int, QStr
 }
 
 void TfrmNeuesProjekt::InitSprache() {
-  setWindowTitle(CatalogText(98) + QStringLiteral("..."));
-  gbNeuesProjekt_->setTitle(CatalogText(106) + QStringLiteral(":"));
-  lblNeuesProjekt_->setText(CatalogText(99));
-  rbNeuesProjektWizard->setText(CatalogText(94));
-  rbNeuesProjektLeereVorlage->setText(CatalogText(28));
-  sbAbbruch->setText(CatalogText(25));
-  sbOK->setText(CatalogText(102));
+  setWindowTitle(CatalogText(Msg::kNew) + QStringLiteral("..."));
+  gbNeuesProjekt_->setTitle(CatalogText(Msg::kProject) + QStringLiteral(":"));
+  lblNeuesProjekt_->setText(CatalogText(Msg::kNewProject));
+  rbNeuesProjektWizard->setText(CatalogText(Msg::kWithWizard));
+  rbNeuesProjektLeereVorlage->setText(CatalogText(Msg::kAsBlankTemplate));
+  sbAbbruch->setText(CatalogText(Msg::kCancel));
+  sbOK->setText(CatalogText(Msg::kOk));
 }
 
 void TfrmNeuesProjekt::keyPressEvent(QKeyEvent* event) {
@@ -111,11 +111,12 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmInfo::InitSprache() {
-  setWindowTitle(CatalogText(87));
-  tabs_->setTabText(0, CatalogText(43));
-  lblBetriebssystem_->setText(CatalogText(76));
-  lblRechte_->setText(CatalogText(44) + QStringLiteral("\n") + CatalogText(23) + QStringLiteral("\n") + CatalogText(84));
-  sbOK_->setText(CatalogText(102));
+  setWindowTitle(CatalogText(Msg::kInfo));
+  tabs_->setTabText(0, CatalogText(Msg::kInfoTab));
+  lblBetriebssystem_->setText(CatalogText(Msg::kForLinux));
+  lblRechte_->setText(CatalogText(Msg::kCopyrightNotice) + QStringLiteral("\n") + CatalogText(Msg::kSupportAddress) +
+                      QStringLiteral("\n") + CatalogText(Msg::kHomePageAddress));
+  sbOK_->setText(CatalogText(Msg::kOk));
 }
 
 }  // namespace tavrin

@@ -182,7 +182,7 @@ std::string NotReadyReason(const ProjectSettings& settings) {
   if (p.Ausgabedatei.empty()) return "The project names no output file.";
   if (!IsReadyToBuild(settings)) return "The project shows the navigation bar but names no brand mark.";
   FileLookup files;
-  if (files.Resolve(p.Startdatei).kind == FileLookup::Kind::kMissing) return MessageText(20);
+  if (files.Resolve(p.Startdatei).kind == FileLookup::Kind::kMissing) return MessageText(Msg::kStartFileMissing);
   return StartPageProblem(files, p.Startdatei);
 }
 

@@ -76,7 +76,7 @@ int UsageError(std::string_view subcommand, std::string_view problem) {
 
 int ReportFailure(std::string_view subcommand, const ProjectFileResult& result) {
   std::string text = MessageText(result.message);
-  if (text.empty()) text = "Message " + std::to_string(result.message);
+  if (text.empty()) text = "Message " + std::to_string(NumberOf(result.message));
   const std::string prefix = "tvx project " + std::string(subcommand) + ": ";
   std::cerr << prefix << text << "\n" << prefix << result.detail << "\n";
   return kFailure;

@@ -12,18 +12,16 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kOutputNotCreatedMessage = 52;
-constexpr int kFatalErrorMessage = 17;
-
-// The catalog message naming the cause of a file error, or 0 for a code without one.
-int CauseMessage(int code) {
+// The catalog message naming the cause of a file error, or Msg::kNone for a code
+// without one.
+Msg CauseMessage(int code) {
   switch (code) {
-    case kFileErrorAccessDenied: return 50;
-    case kFileErrorInvalidDrive: return 113;
-    case kFileErrorWriteProtected: return 57;
-    case kFileErrorInUse: return 54;
-    case kFileErrorDiskFull: return 58;
-    default: return 0;
+    case kFileErrorAccessDenied: return Msg::kOutputAccessDenied;
+    case kFileErrorInvalidDrive: return Msg::kInvalidDrive;
+    case kFileErrorWriteProtected: return Msg::kDiskWriteProtected;
+    case kFileErrorInUse: return Msg::kOutputInUse;
+    case kFileErrorDiskFull: return Msg::kDiskFull;
+    default: return Msg::kNone;
   }
 }
 
@@ -34,8 +32,8 @@ ErrorReport FileErrorReport(int code, std::string_view text) {
 }
 
 ErrorReport FileErrorReport(int code, std::string_view text, int language) {
-  std::string body = MessageTextIn(kOutputNotCreatedMessage, language) + "\r\n\r\n";
-  if (int cause = CauseMessage(code); cause != 0) {
+  std::string body = MessageTextIn(Msg::kOutputNotCreated, language) + "\r\n\r\n";
+  if (Msg cause = CauseMessage(code); cause != Msg::kNone) {
     body += MessageTextIn(cause, language);
   } else {
     body += '"';
@@ -52,7 +50,7 @@ ErrorReport FatalErrorReport(std::string_view message, int point) {
 
 ErrorReport FatalErrorReport(std::string_view message, int point, int language) {
   std::vector<std::string> values{std::string(kProgramVersion), std::to_string(point), std::string(message)};
-  return {std::string(kProgramName), FillPlaceholders(MessageTextIn(kFatalErrorMessage, language), values)};
+  return {std::string(kProgramName), FillPlaceholders(MessageTextIn(Msg::kFatalError, language), values)};
 }
 
 }  // namespace tavrin

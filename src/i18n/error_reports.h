@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_error.h"  // the codes a file-error report knows
+
 namespace tavrin {
 
 // What a report dialog shows.
@@ -15,23 +17,14 @@ struct ErrorReport {
   std::string text;
 };
 
-// File-error codes that have a cause of their own in the report. Any other code shows
-// the caller's text instead; kFileErrorStream is the code used for a file that cannot be
-// created, opened, read or written as a stream.
-constexpr int kFileErrorStream = 1;
-constexpr int kFileErrorAccessDenied = 5;
-constexpr int kFileErrorInvalidDrive = 15;
-constexpr int kFileErrorWriteProtected = 19;
-constexpr int kFileErrorInUse = 32;
-constexpr int kFileErrorDiskFull = 101;
-
-// The file-error report: message 52, a blank line ("\r\n\r\n"), then the cause for
-// `code`, or, for a code without one, `text` in double quotes. Caption "Tavrin 1.56".
+// The file-error report: Msg::kOutputNotCreated, a blank line ("\r\n\r\n"), then the
+// cause for `code` (one of the kFileError codes of platform/file_error.h), or, for a
+// code without one, `text` in double quotes. Caption "Tavrin 1.56".
 // The first form uses the current UI language, the second the given one.
 ErrorReport FileErrorReport(int code, std::string_view text);
 ErrorReport FileErrorReport(int code, std::string_view text, int language);
 
-// The fatal-error report: message 17 filled with the program version, `point` in
+// The fatal-error report: Msg::kFatalError filled with the program version, `point` in
 // decimal (the code of the operation that caught the error) and `message`.
 // Caption "Tavrin". The first form uses the current UI language, the second the given one.
 ErrorReport FatalErrorReport(std::string_view message, int point);

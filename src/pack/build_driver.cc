@@ -80,7 +80,8 @@ void AbortBuild(BuildState& state) {
 void CopyViewer(BuildState& state) {
   std::string viewer = state.host.ProgramFolder() + kViewerName;
   if (!PathExists(viewer)) {
-    state.host.ShowError(MessageText(137), FillPlaceholders(MessageText(56), {kViewerName}));
+    state.host.ShowError(MessageText(Msg::kViewerNotFound),
+                         FillPlaceholders(MessageText(Msg::kNamedFileNotFound), {kViewerName}));
     AbortBuild(state);
     return;
   }
@@ -90,8 +91,9 @@ void CopyViewer(BuildState& state) {
     mode_t mode = ::fstat(source.fd(), &info) == 0 ? (info.st_mode & 07777) : 0755;
     CreateOutputFile(state, mode);
     CopyFileContent(source, state.Output.file());
-  } catch (const FileError&) {
-    ShowFileError(state.host, 5, "");
+  } catch (const FileError& error) {
+    // Its own code and text: a full disk or a missing folder must not read as "access denied".
+    ShowFileError(state.host, error.code(), error.what());
     AbortBuild(state);
   }
 }
@@ -104,7 +106,8 @@ bool RunBuild(BuildState& state) {
     state.EntryNames.clear();
 
     if (!project.BatchMode && PathExists(project.Ausgabedatei)) {
-      if (!state.host.AskOverwrite(FillPlaceholders(MessageText(21), {Trim(project.Ausgabedatei)}))) {
+      if (!state.host.AskOverwrite(
+              FillPlaceholders(MessageText(Msg::kOverwriteQuestion), {Trim(project.Ausgabedatei)}))) {
         state.BuildCancelled = true;
       } else {
         ::unlink(project.Ausgabedatei.c_str());
@@ -128,7 +131,7 @@ bool RunBuild(BuildState& state) {
     if (!state.ShouldStop() && !state.CheckPoint()) {
       FinishOutput(state);
       completed = true;
-      state.host.ShowPanelText(BuildHost::Panel::kCurrentFile, AsciiUpper(MessageText(75)) + "!");
+      state.host.ShowPanelText(BuildHost::Panel::kCurrentFile, AsciiUpper(MessageText(Msg::kFinished)) + "!");
     }
   } catch (...) {
     HandleBuildError(state, {kPointRunBuild, false});

@@ -38,11 +38,11 @@ void HandleBuildError(BuildState& state, const ErrorPolicy& policy) {
           }
           break;
         case FileError::Kind::kCreate:
-          ShowFileError(state.host, 1, error.what());
+          ShowFileError(state.host, kFileErrorStream, error.what());
           break;
         case FileError::Kind::kStream:
           if (policy.stream_error_is_file_error) {
-            ShowFileError(state.host, 1, error.what());
+            ShowFileError(state.host, kFileErrorStream, error.what());
           } else {
             ShowFatalError(state.host, error.what(), policy.point);
           }

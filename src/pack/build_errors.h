@@ -27,7 +27,7 @@ struct ErrorPolicy {
   bool inout_error_is_fatal = false;  // an error with a system code: fatal, not a file error
 };
 
-// The file-error dialog: message 52, a blank line, and the text for `code`.
+// The file-error dialog: Msg::kOutputNotCreated, a blank line, and the text for `code`.
 void ShowFileError(BuildHost& host, int code, std::string_view text);
 
 // The fatal-error dialog (only the first of a run), then asks the application to end.

@@ -27,7 +27,8 @@ std::time_t ModificationTime(const std::string& path) {
 void AddFixedEntry(BuildState& state, const std::string& path) {
   std::optional<std::string> file = path.empty() ? std::nullopt : state.Files.FindFile(path);
   if (file && !IsStorableEntryName(*file)) {
-    ShowFileError(state.host, 1, "The name of " + *file + " holds \"|\", which the output's directory cannot store");
+    ShowFileError(state.host, kFileErrorStream,
+                  "The name of " + *file + " holds \"|\", which the output's directory cannot store");
     AbortBuild(state);
   } else if (file) {
     size_t entry = state.AddEntry(AsciiUpper(*file), *file);
@@ -198,7 +199,7 @@ void ScanPage(BuildState& state) {
     PageFileState found = scan ? scan->file_state : ReadPageFile(file, text);
     if (found == PageFileState::kNotRegular) {
       if (page == kStartEntry) {
-        ShowFileError(state.host, 1, "The start page " + file + " is not a regular file");
+        ShowFileError(state.host, kFileErrorStream, "The start page " + file + " is not a regular file");
         AbortBuild(state);
         return;
       }
@@ -222,7 +223,7 @@ void ScanPage(BuildState& state) {
 void CrawlProject(BuildState& state) {
   const std::string& start_page = state.settings.Projekt.Startdatei;
   if (std::string problem = StartPageProblem(state.Files, start_page); !problem.empty()) {
-    ShowFileError(state.host, 1, problem);
+    ShowFileError(state.host, kFileErrorStream, problem);
     AbortBuild(state);
     return;
   }

@@ -9,19 +9,19 @@ int FileErrorCode(int err) {
   switch (err) {
     case EACCES:
     case EPERM:
-      return 5;
+      return kFileErrorAccessDenied;
     case ENODEV:
     case ENXIO:
-      return 15;
+      return kFileErrorInvalidDrive;
     case EROFS:
-      return 19;
+      return kFileErrorWriteProtected;
     case EBUSY:
     case ETXTBSY:
-      return 32;
+      return kFileErrorInUse;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 101;
+      return kFileErrorDiskFull;
     default:
       return 1000 + err;
   }
@@ -31,7 +31,7 @@ FileError FileError::FromErrno(Kind kind, int err, std::string_view what) {
   std::string message(what);
   message += ": ";
   message += std::strerror(err);
-  return FileError(kind, kind == Kind::kInOut ? FileErrorCode(err) : 1, message);
+  return FileError(kind, kind == Kind::kInOut ? FileErrorCode(err) : kFileErrorStream, message);
 }
 
 }  // namespace tavrin

@@ -1,7 +1,7 @@
 // The failures of file operations, sorted the way the build reports them:
 //  - kInOut: a read or write on an open file failed; `code` is the error code the
-//    user sees (access denied 5, invalid drive 15, write-protected 19, in use 32,
-//    disk full 101; anything else shows the message itself).
+//    user sees (one of the kFileError codes below, or 1000 + errno for an error
+//    without a cause of its own, which shows the message itself).
 //  - kCreate: a file could not be created.
 //  - kStream: a file could not be opened or read as a whole.
 #pragma once
@@ -11,6 +11,17 @@
 #include <string_view>
 
 namespace tavrin {
+
+// The error codes the user sees. The report of a file error names the cause of the
+// codes from kFileErrorAccessDenied on; any other code shows the error's own text.
+// kFileErrorStream is the code of a file that cannot be created, opened, read or
+// written as a stream.
+constexpr int kFileErrorStream = 1;
+constexpr int kFileErrorAccessDenied = 5;
+constexpr int kFileErrorInvalidDrive = 15;
+constexpr int kFileErrorWriteProtected = 19;
+constexpr int kFileErrorInUse = 32;
+constexpr int kFileErrorDiskFull = 101;
 
 class FileError : public std::runtime_error {
  public:
@@ -31,9 +42,10 @@ class FileError : public std::runtime_error {
   int code_;
 };
 
-// The error code shown for errno `err`: EACCES, EPERM -> 5; ENODEV, ENXIO -> 15;
-// EROFS -> 19; EBUSY, ETXTBSY -> 32; ENOSPC, EDQUOT, EFBIG -> 101; any other errno
-// gives 1000 + errno, a code without a text of its own.
+// The error code shown for errno `err`: EACCES, EPERM -> kFileErrorAccessDenied (5);
+// ENODEV, ENXIO -> kFileErrorInvalidDrive (15); EROFS -> kFileErrorWriteProtected (19);
+// EBUSY, ETXTBSY -> kFileErrorInUse (32); ENOSPC, EDQUOT, EFBIG -> kFileErrorDiskFull
+// (101); any other errno gives 1000 + errno, a code without a text of its own.
 int FileErrorCode(int err);
 
 }  // namespace tavrin

@@ -36,7 +36,7 @@ PosixFile PosixFile::OpenForReading(const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot open file " + path);
   if (!S_ISREG(info.st_mode)) {
-    throw NotRegularFileError(FileError::Kind::kStream, 1, "Cannot open file " + path + ": not a regular file");
+    throw NotRegularFileError(FileError::Kind::kStream, kFileErrorStream, "Cannot open file " + path + ": not a regular file");
   }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {

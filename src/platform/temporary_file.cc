@@ -60,7 +60,7 @@ PosixFile CreateNamed(const std::string& target, std::string& name) {
     Lock(file);
     if (NamesFile(name, file.fd())) return file;
   }
-  throw FileError(FileError::Kind::kCreate, 1, "Cannot create a temporary file beside " + target);
+  throw FileError(FileError::Kind::kCreate, kFileErrorStream, "Cannot create a temporary file beside " + target);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ constexpr size_t kChecksumOffset = 13;
 constexpr size_t kChecksumWidth = 8;
 constexpr char kFieldSeparator = '|';
 
-ProjectFileResult Failure(int message, MessageIcon icon, const std::string& path, std::string_view what) {
+ProjectFileResult Failure(Msg message, MessageIcon icon, const std::string& path, std::string_view what) {
   ProjectFileResult result;
   result.message = message;
   result.icon = icon;
@@ -130,23 +130,23 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::optional<ProjectFileResult> CheckHeader(std::string_view header, const std::string& path, int& version,
                                              size_t& body_length) {
   if (header.substr(0, kMagicLength) != kProjectFileMagic) {
-    return Failure(kMessageNotAProject, MessageIcon::kWarning, path, "the file does not start with \"*TVP*\"");
+    return Failure(Msg::kNotAProject, MessageIcon::kWarning, path, "the file does not start with \"*TVP*\"");
   }
   if (!IsDigit(header[kVersionOffset]) || !IsDigit(header[kVersionOffset + 1])) {
-    return Failure(kMessageNotAProject, MessageIcon::kWarning, path, "the format version is not two digits");
+    return Failure(Msg::kNotAProject, MessageIcon::kWarning, path, "the format version is not two digits");
   }
   version = (header[kVersionOffset] - '0') * 10 + (header[kVersionOffset + 1] - '0');
   if (version > kProjectFileVersion) {
-    return Failure(kMessageNewerProjectVersion, MessageIcon::kWarning, path,
+    return Failure(Msg::kNewerProjectVersion, MessageIcon::kWarning, path,
                    "format version " + std::to_string(version) + " is newer than this program reads");
   }
   std::string length_text = Trim(header.substr(kLengthOffset, kLengthWidth));
   if (!IsDecimalDigits(length_text)) {
-    return Failure(kMessageNotAProject, MessageIcon::kWarning, path, "the body length is not a number");
+    return Failure(Msg::kNotAProject, MessageIcon::kWarning, path, "the body length is not a number");
   }
   body_length = std::stoul(length_text);  // at most six digits
   if (body_length > kMaxProjectBodyLength) {
-    return Failure(kMessageNotAProject, MessageIcon::kWarning, path,
+    return Failure(Msg::kNotAProject, MessageIcon::kWarning, path,
                    "the body length " + length_text + " passes the limit of " +
                        std::to_string(kMaxProjectBodyLength) + " bytes");
   }
@@ -185,17 +185,17 @@ ProjectFileResult SaveProject(ProjectSettings& settings, const std::string& path
   std::string bad_field;
   std::string text = SettingsText(settings, &bad_field);
   if (!bad_field.empty()) {
-    return Failure(kMessageProjectNotSaved, MessageIcon::kError, path,
+    return Failure(Msg::kProjectNotSaved, MessageIcon::kError, path,
                    bad_field + " holds the character '|', which a project file cannot store");
   }
   std::string file = ProjectFileBytes(text);
   if (file.size() > kMaxProjectFileSize) {
-    return Failure(kMessageProjectNotSaved, MessageIcon::kError, path,
+    return Failure(Msg::kProjectNotSaved, MessageIcon::kError, path,
                    "the settings need " + std::to_string(file.size()) + " bytes, more than the " +
                        std::to_string(kMaxProjectFileSize) + " a project file may hold");
   }
   if (std::optional<std::string> error = ReplaceFile(path, file)) {
-    return Failure(kMessageProjectNotSaved, MessageIcon::kError, path, *error);
+    return Failure(Msg::kProjectNotSaved, MessageIcon::kError, path, *error);
   }
   settings.Projekt.Projektdatei = path;
   settings.Projekt.Gespeichert = true;
@@ -208,16 +208,16 @@ ProjectFileResult LoadProject(ProjectSettings& settings, const std::string& path
   if (::stat(path.c_str(), &status) != 0) {
     int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
-      return Failure(kMessageProjectMissing, MessageIcon::kWarning, path, "no such file");
+      return Failure(Msg::kProjectNotFound, MessageIcon::kWarning, path, "no such file");
     }
-    return Failure(kMessageProjectNotLoaded, MessageIcon::kError, path, SystemError("cannot examine", error));
+    return Failure(Msg::kProjectNotLoaded, MessageIcon::kError, path, SystemError("cannot examine", error));
   }
 
   InputFile input;
   std::string header;
-  if (auto error = input.Open(path)) return Failure(kMessageProjectNotLoaded, MessageIcon::kError, path, *error);
+  if (auto error = input.Open(path)) return Failure(Msg::kProjectNotLoaded, MessageIcon::kError, path, *error);
   if (auto error = input.Read(kProjectFileHeaderSize, header)) {
-    return Failure(kMessageProjectNotLoaded, MessageIcon::kError, path, *error);
+    return Failure(Msg::kProjectNotLoaded, MessageIcon::kError, path, *error);
   }
   header.resize(kProjectFileHeaderSize, '\0');  // bytes the file lacks count as zeros
 
@@ -227,16 +227,16 @@ ProjectFileResult LoadProject(ProjectSettings& settings, const std::string& path
 
   std::string body;
   if (auto error = input.Read(body_length, body)) {
-    return Failure(kMessageProjectNotLoaded, MessageIcon::kError, path, *error);
+    return Failure(Msg::kProjectNotLoaded, MessageIcon::kError, path, *error);
   }
   if (body.size() < body_length) {
-    return Failure(kMessageNotAProject, MessageIcon::kWarning, path,
+    return Failure(Msg::kNotAProject, MessageIcon::kWarning, path,
                    "the body has " + std::to_string(body.size()) + " of the " + std::to_string(body_length) +
                        " bytes the header announces");
   }
-  if (auto error = input.Close()) return Failure(kMessageProjectNotLoaded, MessageIcon::kError, path, *error);
+  if (auto error = input.Close()) return Failure(Msg::kProjectNotLoaded, MessageIcon::kError, path, *error);
   if (ChecksumHex(body) != std::string_view(header).substr(kChecksumOffset, kChecksumWidth)) {
-    return Failure(kMessageNotAProject, MessageIcon::kWarning, path, "the check value does not match the body");
+    return Failure(Msg::kNotAProject, MessageIcon::kWarning, path, "the check value does not match the body");
   }
 
   settings.Projekt.Projektdatei = path;

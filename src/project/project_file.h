@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 
+#include "i18n/message_names.h"
 #include "project/settings.h"
 
 namespace tavrin {
@@ -22,20 +23,13 @@ constexpr size_t kProjectFileHeaderSize = 21;
 constexpr size_t kMaxProjectFileSize = 65001;
 constexpr size_t kMaxProjectBodyLength = kMaxProjectFileSize - kProjectFileHeaderSize;  // 64980
 
-// Catalog messages a load or save may end with.
-constexpr int kMessageNotAProject = 33;         // not a project file, or a damaged one
-constexpr int kMessageProjectNotSaved = 45;     // the file could not be written
-constexpr int kMessageProjectNotLoaded = 46;    // the file could not be opened or read
-constexpr int kMessageNewerProjectVersion = 55; // written by a newer program
-constexpr int kMessageProjectMissing = 59;      // no file at the path
-
 enum class MessageIcon { kWarning, kError };
 
 // How a load or save ended. On failure `message` and `icon` say what to show and
 // `detail` says what went wrong and where, for logs and the command line.
 struct ProjectFileResult {
   bool ok = false;
-  int message = 0;  // catalog message number; 0 on success
+  Msg message = Msg::kNone;  // Msg::kNone on success
   MessageIcon icon = MessageIcon::kWarning;
   std::string detail;
   bool ready_to_build = false;  // after a successful load: IsReadyToBuild of the settings
@@ -45,10 +39,10 @@ struct ProjectFileResult {
 
 // Writes the settings as a version-07 project file at `path` (created or replaced).
 // The old file stays intact when the write fails. On success sets `Projektdatei` to
-// `path` and `Gespeichert` to true and tells the observer; on failure (message 45:
-// the file cannot be written, the settings need a file above kMaxProjectFileSize
-// bytes, or a delimited field holds the separator '|') changes nothing, on disk or in
-// the record.
+// `path` and `Gespeichert` to true and tells the observer; on failure
+// (Msg::kProjectNotSaved: the file cannot be written, the settings need a file above
+// kMaxProjectFileSize bytes, or a delimited field holds the separator '|') changes
+// nothing, on disk or in the record.
 ProjectFileResult SaveProject(ProjectSettings& settings, const std::string& path,
                               ProjectObserver* observer = nullptr);
 
@@ -56,8 +50,8 @@ ProjectFileResult SaveProject(ProjectSettings& settings, const std::string& path
 // first (ResetProject), so that fields an older file does not store keep their
 // defaults. On success sets `Projektdatei` to `path`, leaves `Gespeichert` alone,
 // tells the observer and gives `ready_to_build`. A failed load changes nothing; it
-// gives message 59 (missing file), 33 (not a project or damaged), 55 (newer version)
-// or 46 (cannot be opened or read).
+// gives Msg::kProjectNotFound (missing file), kNotAProject (not a project or damaged),
+// kNewerProjectVersion (newer version) or kProjectNotLoaded (cannot be opened or read).
 ProjectFileResult LoadProject(ProjectSettings& settings, const std::string& path,
                               ProjectObserver* observer = nullptr);
 

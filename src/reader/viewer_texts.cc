@@ -247,7 +247,7 @@ constexpr TextRow kTexts[] = {
 #undef NBSP
 
 // The language names, one row per menu language; row i, entry j is language j's name
-// in language i. English and German are message 3 of the catalog.
+// in language i. English and German are the catalog's Msg::kOutputLanguageNames.
 constexpr std::array<Translations, kViewerLanguageCount> kLanguageNames = {{
     {"English", "German", "Spanish", "Italian", "French", "Dutch", "Esperanto", "Portuguese", "Afrikaans",
      "Swedish"},
