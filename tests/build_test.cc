@@ -43,7 +43,7 @@ class BuildTest : public ::testing::Test {
     test::CollectedReport report;
     state.Outside = &report;
     if (threads) state.Threads = *threads;
-    bool completed = RunBuild(state);
+    bool completed = RunBuild(state).complete();
     outside = std::move(report.rows);
     return completed;
   }
@@ -348,7 +348,7 @@ TEST_F(BuildTest, CancelAtAnyCheckPoint) {
           AbortBuild(state);
           cancelled = true;
         };
-        bool completed = RunBuild(state);
+        bool completed = RunBuild(state).complete();
         if (!cancelled) continue;  // with workers a build may need fewer check points
         EXPECT_FALSE(completed) << workers << " " << cancel_at;
         EXPECT_TRUE(host.errors.empty());
@@ -482,7 +482,7 @@ TEST_F(BuildTest, AStartPageOrBrandMarkThatCannotBePackedStopsTheBuild) {
     settings.Projekt.BatchMode = true;
     BuildState state(settings, host);
     if (settings.Projekt.Startdatei.empty()) settings.Projekt.Startdatei = dir / "site/index.htm";
-    EXPECT_FALSE(RunBuild(state)) << c.what;
+    EXPECT_FALSE(RunBuild(state).complete()) << c.what;
     ASSERT_EQ(host.errors.size(), 1u) << c.what;
     EXPECT_NE(host.errors[0].find(c.expected), std::string::npos) << c.what << ": " << host.errors[0];
     EXPECT_FALSE(OutputExists()) << c.what;
@@ -521,7 +521,7 @@ TEST_F(BuildTest, TemporaryFilesOfKilledBuildsAreRemoved) {
       settings.Projekt.Startdatei = dir.Write("site/index.htm", "page");
       BuildState state(settings, host);
       state.TemporaryKind = kind;
-      EXPECT_TRUE(RunBuild(state));
+      EXPECT_TRUE(RunBuild(state).complete());
       EXPECT_EQ(Content(3), "page");
       EXPECT_FALSE(std::filesystem::exists(dir / ".out.tvx.part-Abc123"));
       EXPECT_TRUE(std::filesystem::exists(held));
@@ -569,7 +569,7 @@ TEST_F(BuildTest, AnOutputThatDoesNotReadBackAsWrittenFails) {
     BuildState state(settings, host);
     state.Threads = 0;
     state.TemporaryKind = kind;
-    EXPECT_FALSE(RunBuild(state));
+    EXPECT_FALSE(RunBuild(state).complete());
     EXPECT_TRUE(damaged);
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_NE(host.errors[0].find("does not read back as written"), std::string::npos) << host.errors[0];
