@@ -151,7 +151,9 @@ std::vector<OutputEntry> CheckRows(std::vector<Row>& rows, int64_t first_entry, 
   if (offsets.back() != directory || closing.name != kClosingName || closing.check != kClosingCheck) {
     problems.push_back("the directory's last row is " +
                        Quoted(closing.offset + "|" + closing.name + "|" + closing.check + "|") +
-                       " instead of the closing row " + Quoted(std::to_string(directory) + "|STOP|00000000|"));
+                       " instead of the closing row " +
+                       Quoted(std::to_string(directory) + "|" + std::string(kClosingName) + "|" +
+                              std::string(kClosingCheck) + "|"));
   }
 
   std::vector<OutputEntry> entries;
