@@ -310,7 +310,7 @@ struct SearchOutput {
     SilentHost host;
     BuildState state(settings, host);
     state.WebLinks = python;
-    if (!RunBuild(state)) return;
+    if (!RunBuild(state).complete()) return;
     path = settings.Projekt.Ausgabedatei;
     OutputReader reader;
     if (!reader.Open(path)) return;

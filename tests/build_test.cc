@@ -11,10 +11,12 @@
 #include <optional>
 
 #include "pack/build_driver.h"
+#include "pack/build_result.h"
 #include "pack/attribute_scanner.h"
 #include "pack/crawl.h"
 #include "pack/link_report.h"
 #include "i18n/message_catalog.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "project/settings.h"
 #include "project/text_encoding.h"
@@ -44,9 +46,9 @@ class BuildTest : public ::testing::Test {
     test::CollectedReport report;
     state.Outside = &report;
     if (threads) state.Threads = *threads;
-    bool completed = RunBuild(state);
+    result = RunBuild(state);
     outside = std::move(report.rows);
-    return completed;
+    return result.complete();
   }
 
   test::ParsedOutput Output(int64_t viewer_size = 0) {
@@ -101,6 +103,7 @@ class BuildTest : public ::testing::Test {
   ProjectSettings settings;
   test::TestHost host;
   std::vector<test::ReportedReference> outside;
+  BuildResult result;               // of the last Build()
   std::optional<unsigned> threads;  // the build's default unless set
 };
 
@@ -391,6 +394,79 @@ TEST_F(BuildTest, BatchModeAsksNothingAndKeepsTheOldOutputOnFailure) {
   EXPECT_EQ(Content(4), "pic");
 }
 
+// The result says how a build ended: complete, cancelled before it began, refused
+// because the project cannot be built as it stands, or failed on an error.
+TEST_F(BuildTest, TheResultSaysHowTheBuildEnded) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    BuildOutcome expected;
+  };
+  const Case cases[] = {
+      {"a sound project", [] {}, BuildOutcome::kComplete},
+      {"the overwrite question answered No",
+       [&] {
+         dir.Write("out.tvx", "old");
+         host.answer_overwrite = false;
+       },
+       BuildOutcome::kCancelled},
+      {"the application ending", [&] { host.terminating = true; }, BuildOutcome::kCancelled},
+      {"no start page", [&] { std::filesystem::remove(dir / "site/index.htm"); }, BuildOutcome::kRefused},
+      {"no viewer for an executable output", [&] { settings.Projekt.Ausgabedateityp = "0"; }, BuildOutcome::kRefused},
+      {"a brand mark whose name holds |",
+       [&] { settings.Projekt.LeistenBrandmarke = dir.Write("m|ark.gif", "mark"); },
+       BuildOutcome::kRefused},
+      {"no folder for the output", [&] { settings.Projekt.Ausgabedatei = dir / "none/out.tvx"; },
+       BuildOutcome::kFailed},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir / "out.tvx");
+    dir.Write("site/index.htm", "<img src=a.gif>");
+    c.prepare();
+    settings.Projekt.Startdatei = dir / "site/index.htm";
+    BuildState state(settings, host);
+    BuildResult ended = RunBuild(state);
+    EXPECT_EQ(ended.outcome, c.expected) << c.what;
+    EXPECT_EQ(ended.complete(), c.expected == BuildOutcome::kComplete) << c.what;
+    EXPECT_EQ(host.errors.empty(), c.expected != BuildOutcome::kRefused && c.expected != BuildOutcome::kFailed)
+        << c.what;
+    host.errors.clear();
+    host.answer_overwrite = true;
+    host.terminating = false;
+    settings.Projekt.Ausgabedateityp = "1";
+    settings.Projekt.LeistenBrandmarke = "";
+    settings.Projekt.Ausgabedatei = dir / "out.tvx";
+  }
+}
+
+// The result lists every entry as the directory holds it, the closing row aside, and
+// counts the references left outside by reason, as the link report got them.
+TEST_F(BuildTest, TheResultListsTheEntriesAndCountsWhatStaysOutside) {
+  dir.Write("site/a.gif", "a");
+  dir.Write("site/notes.xyz", "n");
+  dir.Write("site/b.htm", "<img src=a.gif><img src=lost.gif>");
+  for (unsigned workers : {0u, 2u}) {
+    threads = workers;
+    ASSERT_TRUE(Build("<a href=b.htm><img src=a.gif><img src=gone.gif><a href=notes.xyz><a href=http://example.com/>"));
+    test::ParsedOutput out = Output();
+    ASSERT_EQ(result.entries.size(), out.entries.size());
+    for (size_t i = 0; i < out.entries.size(); ++i) {
+      EXPECT_EQ(BareNameOf(result.entries[i].name), out.entries[i].name) << i;
+      EXPECT_EQ(result.entries[i].offset, out.entries[i].offset) << i;
+      EXPECT_EQ(result.entries[i].checksum, out.entries[i].check) << i;
+    }
+    EXPECT_EQ(result.entries[2].file, dir / "site/index.htm");
+    EXPECT_EQ(result.entries.at(3).referrer, 3u) << "b.htm, found on the start page";
+    ASSERT_EQ(outside.size(), 4u);
+    EXPECT_EQ(result.outside.Total(), outside.size());
+    for (OutsideReason reason : {OutsideReason::kMissing, OutsideReason::kNotAdmitted, OutsideReason::kOtherHost}) {
+      size_t reported = std::count_if(outside.begin(), outside.end(),
+                                      [reason](const test::ReportedReference& r) { return r.reason == reason; });
+      EXPECT_EQ(result.outside.Count(reason), reported) << static_cast<int>(reason);
+    }
+  }
+}
+
 // A cancel at every check point in turn, packing on the build's thread and on workers:
 // the build reports nothing, writes no directory and leaves no partial output (in batch
 // mode the old output stays as it was).
@@ -418,9 +494,9 @@ TEST_F(BuildTest, CancelAtAnyCheckPoint) {
           AbortBuild(state);
           cancelled = true;
         };
-        bool completed = RunBuild(state);
+        BuildResult ended = RunBuild(state);
         if (!cancelled) continue;  // with workers a build may need fewer check points
-        EXPECT_FALSE(completed) << workers << " " << cancel_at;
+        EXPECT_EQ(ended.outcome, BuildOutcome::kCancelled) << workers << " " << cancel_at;
         EXPECT_TRUE(host.errors.empty());
         if (batch) {
           EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), "old") << cancel_at;
@@ -552,7 +628,7 @@ TEST_F(BuildTest, AStartPageOrBrandMarkThatCannotBePackedStopsTheBuild) {
     settings.Projekt.BatchMode = true;
     BuildState state(settings, host);
     if (settings.Projekt.Startdatei.empty()) settings.Projekt.Startdatei = dir / "site/index.htm";
-    EXPECT_FALSE(RunBuild(state)) << c.what;
+    EXPECT_FALSE(RunBuild(state).complete()) << c.what;
     ASSERT_EQ(host.errors.size(), 1u) << c.what;
     EXPECT_NE(host.errors[0].find(c.expected), std::string::npos) << c.what << ": " << host.errors[0];
     EXPECT_FALSE(OutputExists()) << c.what;
@@ -591,7 +667,7 @@ TEST_F(BuildTest, TemporaryFilesOfKilledBuildsAreRemoved) {
       settings.Projekt.Startdatei = dir.Write("site/index.htm", "page");
       BuildState state(settings, host);
       state.TemporaryKind = kind;
-      EXPECT_TRUE(RunBuild(state));
+      EXPECT_TRUE(RunBuild(state).complete());
       EXPECT_EQ(Content(3), "page");
       EXPECT_FALSE(std::filesystem::exists(dir / ".out.tvx.part-Abc123"));
       EXPECT_TRUE(std::filesystem::exists(held));
@@ -639,7 +715,7 @@ TEST_F(BuildTest, AnOutputThatDoesNotReadBackAsWrittenFails) {
     BuildState state(settings, host);
     state.Threads = 0;
     state.TemporaryKind = kind;
-    EXPECT_FALSE(RunBuild(state));
+    EXPECT_FALSE(RunBuild(state).complete());
     EXPECT_TRUE(damaged);
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_NE(host.errors[0].find("does not read back as written"), std::string::npos) << host.errors[0];

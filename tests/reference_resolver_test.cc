@@ -40,8 +40,8 @@ TEST_F(ResolveReferenceTest, AllSpellingsOfOneFileShareOneEntry) {
   ASSERT_EQ(first.kind, Kind::kPacked);
   EXPECT_TRUE(first.is_new);
   EXPECT_EQ(first.entry, 1u);
-  EXPECT_EQ(state.EntryNames[0], AsciiUpper(dir / "site/img/Logo.GIF"));
-  EXPECT_EQ(state.EntryFiles[0], dir / "site/img/Logo.GIF");
+  EXPECT_EQ(state.Entries.Numbered(1).name, AsciiUpper(dir / "site/img/Logo.GIF"));
+  EXPECT_EQ(state.Entries.Numbered(1).file, dir / "site/img/Logo.GIF");
 
   for (const char* spelling : {"IMG\\logo.GIF", "./img/logo.gif", "img/%4Cogo.gif", "sub/../Img/LOGO.gif"}) {
     ResolvedReference again = Page(spelling);
@@ -49,7 +49,7 @@ TEST_F(ResolveReferenceTest, AllSpellingsOfOneFileShareOneEntry) {
     EXPECT_EQ(again.entry, 1u) << spelling;
     EXPECT_FALSE(again.is_new) << spelling;
   }
-  EXPECT_EQ(state.EntryCount(), 1u);
+  EXPECT_EQ(state.Entries.size(), 1u);
 }
 
 TEST_F(ResolveReferenceTest, EscapedAndLatin1NamesFindUtf8Files) {
@@ -60,7 +60,7 @@ TEST_F(ResolveReferenceTest, EscapedAndLatin1NamesFindUtf8Files) {
     EXPECT_EQ(other.kind, Kind::kPacked) << spelling;
     EXPECT_EQ(other.entry, escaped.entry) << spelling;
   }
-  EXPECT_EQ(state.EntryNames[escaped.entry - 1], AsciiUpper(dir / "site/caf\xC3\xA9.htm"));
+  EXPECT_EQ(state.Entries.Numbered(escaped.entry).name, AsciiUpper(dir / "site/caf\xC3\xA9.htm"));
   EXPECT_EQ(Page("my%20page.htm").kind, Kind::kPacked);
 }
 
@@ -137,7 +137,7 @@ TEST_F(WebLinksTest, WithoutTheOptionQueriesAndRootPathsNameNoFile) {
   ResolvedReference root = Page("/license.html");
   EXPECT_EQ(root.kind, Kind::kRelative);
   EXPECT_TRUE(root.web_links_would_find) << "the summary counts what the option would add";
-  EXPECT_EQ(state.EntryCount(), 0u);
+  EXPECT_EQ(state.Entries.size(), 0u);
 }
 
 TEST_F(WebLinksTest, ReadsReferencesAsAWebServerWould) {
@@ -159,7 +159,7 @@ TEST_F(WebLinksTest, ReadsReferencesAsAWebServerWould) {
     ResolvedReference r = Page(c.reference);
     if (c.packed_file) {
       ASSERT_EQ(r.kind, Kind::kPacked) << c.reference;
-      EXPECT_EQ(state.EntryFiles[r.entry - 1], dir / c.packed_file) << c.reference;
+      EXPECT_EQ(state.Entries.Numbered(r.entry).file, dir / c.packed_file) << c.reference;
     } else {
       EXPECT_NE(r.kind, Kind::kPacked) << c.reference;
     }

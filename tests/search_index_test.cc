@@ -50,7 +50,7 @@ class SearchIndexTest : public ::testing::Test {
     }
     settings.Projekt.Startdatei = dir / ("site/" + pages[0].first);
     BuildState state(settings, host);
-    EXPECT_TRUE(RunBuild(state)) << (host.errors.empty() ? "" : host.errors.front());
+    EXPECT_TRUE(RunBuild(state).complete()) << (host.errors.empty() ? "" : host.errors.front());
     OutputReader reader;
     EXPECT_TRUE(reader.Open(settings.Projekt.Ausgabedatei));
     for (size_t i = 0; i < pages.size(); ++i) {

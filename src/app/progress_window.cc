@@ -102,7 +102,8 @@ bool TfrmErstellen::RunBuildHere() {
   show();
   running_ = true;
   QApplication::setOverrideCursor(Qt::BusyCursor);
-  bool completed = RunBuild(*state_);
+  result_ = RunBuild(*state_);
+  bool completed = result_.complete();
   QApplication::restoreOverrideCursor();
   running_ = false;
   if (completed && !settings_.Projekt.BatchMode) {
@@ -112,7 +113,7 @@ bool TfrmErstellen::RunBuildHere() {
     sbFertig->raise();
     sbAbbruch->setEnabled(false);
   }
-  if (state_->BuildCancelled && !settings_.Projekt.BatchMode) close();
+  if (!completed && !settings_.Projekt.BatchMode) close();
   return completed;
 }
 
@@ -195,15 +196,15 @@ void TfrmErstellen::sbAusfuehrenClick() {
 }
 
 void TfrmErstellen::ShowFileList() {
-  // The packed files, numbered from the start page on; the brand mark, the expiry
-  // page and the closing row are not listed.
+  // The packed files, numbered from the start page on; the brand mark and the expiry
+  // page are not listed.
   if (!state_ || !sbFertig->isVisible()) return;
-  const std::vector<std::string>& names = state_->EntryNames;
+  const std::vector<BuildEntry>& entries = result_.entries;
   int first = 3;
   QString lines;
-  for (int k = first - 1; k + 1 < static_cast<int>(names.size()); ++k) {
-    lines += QString::number(k - first + 2) + QLatin1Char('\t') + QString::fromUtf8(AsciiLower(names[k]).c_str()) +
-             QLatin1Char('\n');
+  for (int k = first - 1; k < static_cast<int>(entries.size()); ++k) {
+    lines += QString::number(k - first + 2) + QLatin1Char('\t') +
+             QString::fromUtf8(AsciiLower(entries[k].name).c_str()) + QLatin1Char('\n');
   }
   QDialog list(this);
   list.setWindowTitle(CatalogText(Msg::kFileList));

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "pack/build_host.h"
+#include "pack/build_result.h"
 #include "pack/build_state.h"
 #include "project/settings.h"
 
@@ -33,8 +34,9 @@ class TfrmErstellen : public QDialog, public BuildHost {
   // The captions in the current UI language.
   void InitSprache();
 
-  // The build of this window (its entry list stays for the file list). REQUIRES: a build ran.
-  const BuildState* state() const { return state_.get(); }
+  // What the last build of this window did (its entries stay for the file list).
+  // REQUIRES: a build ran.
+  const BuildResult& result() const { return result_; }
 
   // BuildHost
   void ProcessEvents() override;
@@ -71,6 +73,7 @@ class TfrmErstellen : public QDialog, public BuildHost {
   ProjectSettings& settings_;
   std::string program_folder_;
   std::unique_ptr<BuildState> state_;
+  BuildResult result_;
   QLabel* lblAusgabedatei_ = nullptr;
   QLabel* lblAktuelleDatei_ = nullptr;
   QLabel* lblGroesse_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include "pack/build_driver.h"
 #include "pack/build_host.h"
+#include "pack/build_result.h"
 #include "cli/build_command.h"
 #include "pack/build_state.h"
 #include "pack/crawl.h"
@@ -94,8 +95,8 @@ class TerminalHost : public BuildHost {
 };
 
 // The link report of tvx build: every reference that stays outside is written to the
-// report file (when one was asked for) as the build meets it, and counted for the
-// summary; nothing else of it is kept.
+// report file as the build meets it; nothing of it is kept (the build counts them for
+// the summary).
 class CommandLineReport : public LinkReport {
  public:
   // Opens the report file; false when it cannot be written.
@@ -104,7 +105,6 @@ class CommandLineReport : public LinkReport {
     return file_.is_open();
   }
   void Add(const OutsideReference& outside) override {
-    counts_.Add(outside);
     if (file_.is_open()) file_ << outside.page << '\t' << outside.reference << '\t' << ReasonText(outside) << '\n';
   }
   // Closes the report file; false when writing it failed.
@@ -113,10 +113,8 @@ class CommandLineReport : public LinkReport {
     file_.close();
     return !file_.fail();
   }
-  const OutsideCounts& counts() const { return counts_; }
 
  private:
-  OutsideCounts counts_;
   std::ofstream file_;
 };
 
@@ -142,8 +140,9 @@ std::string WithTypeEnabled(const std::string& file_types, const std::string& ty
 
 // The summary: what was built, how many references stay outside and why, how to
 // admit the types most often left out, and what --web-links would add.
-void PrintSummary(const BuildState& state, const OutsideCounts& counts, const std::string& output) {
-  std::cerr << "Built " << output << ": " << state.EntryCount() - 1 << " entries";
+void PrintSummary(const BuildResult& result, const std::string& project_file_types, const std::string& output) {
+  const OutsideCounts& counts = result.outside;
+  std::cerr << "Built " << output << ": " << result.entries.size() << " entries";
   if (counts.Total() == 0) {
     std::cerr << ", every reference inside.\n";
     return;
@@ -161,7 +160,7 @@ void PrintSummary(const BuildState& state, const OutsideCounts& counts, const st
   std::vector<std::pair<std::string, size_t>> ranked = counts.MostFrequentExtensions(3);
   if (!ranked.empty()) {
     std::cerr << "  Types left out most often:";
-    std::string file_types = state.settings.Projekt.Dateitypen;
+    std::string file_types = project_file_types;
     for (const auto& [extension, count] : ranked) {
       std::cerr << " " << extension << " (" << count << ")";
       file_types = WithTypeEnabled(file_types, extension.size() > 1 ? extension.substr(1) : extension);
@@ -237,9 +236,10 @@ int RunBuildCommand(const Args& args) {
   TerminalHost host;
   BuildState state(settings, host);
   state.WebLinks = web_links;
-  state.Outside = &report;
+  if (!report_path.empty()) state.Outside = &report;
   if (threads) state.Threads = *threads;
-  bool completed = RunBuild(state);
+  BuildResult result = RunBuild(state);
+  bool completed = result.complete();
   host.ClearProgress();
   if (!report.Finish()) {
     std::cerr << "tvx build: cannot write the report " << report_path << "\n";
@@ -249,7 +249,7 @@ int RunBuildCommand(const Args& args) {
     std::cerr << "tvx build: the output " << settings.Projekt.Ausgabedatei << " was not built.\n";
     return kFailure;
   }
-  PrintSummary(state, report.counts(), settings.Projekt.Ausgabedatei);
+  PrintSummary(result, settings.Projekt.Dateitypen, settings.Projekt.Ausgabedatei);
   return kSuccess;
 }
 

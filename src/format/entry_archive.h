@@ -12,9 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "format/output_layout.h"
+
 namespace tavrin {
 
-inline constexpr char kEntryMemberName[] = "...hs4tda.";
 inline constexpr size_t kEntryHeaderSize = 30 + sizeof(kEntryMemberName) - 1;
 
 // Raised when packing stopped because it was told to.

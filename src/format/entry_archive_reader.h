@@ -18,7 +18,7 @@
 
 namespace tavrin {
 
-// The member's name, kEntryMemberName, is defined with the writer of the layout.
+// The member's name, kEntryMemberName, is in output_layout.h.
 
 // Compression methods an entry's member may use.
 inline constexpr uint16_t kZipMethodStored = 0;

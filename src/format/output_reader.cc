@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <ostream>
 
+#include "format/output_layout.h"
 #include "platform/text.h"
 #include "project/text_encoding.h"
 
@@ -12,25 +12,10 @@ namespace tavrin {
 
 namespace {
 
-// The settings block.
-constexpr std::string_view kMarker = "*M2E*7A";
-constexpr int64_t kBlockSize = 404;
-constexpr size_t kDirectoryFieldAt = 7;  // D, ten digits
-constexpr size_t kSizeFieldAt = 17;      // T, ten digits
-constexpr size_t kNumberFieldWidth = 10;
-constexpr size_t kScrambledAt = 27;
-constexpr size_t kScrambledSize = 369;
-constexpr size_t kBlockCheckAt = 396;
-constexpr size_t kCheckSize = 8;
-
-// The directory.
-constexpr std::string_view kClosingName = "STOP";
-constexpr std::string_view kClosingCheck = "00000000";
 // Longest name a row may hold: a bare file name cannot be longer than a path. Bounds
 // the memory a damaged directory can make the reader spend on one row.
 constexpr size_t kMaxNameSize = 4096;
 
-constexpr int64_t kMaxOutputSize = std::numeric_limits<int32_t>::max();
 constexpr size_t kChunk = 64 * 1024;
 constexpr size_t kScanChunk = 1024 * 1024;
 
@@ -79,7 +64,7 @@ class RowSplitter {
   bool Feed(std::string_view text) {
     for (char c : text) {
       if (!failure_.empty()) return false;
-      if (c == '|') {
+      if (c == kDirectorySeparator) {
         if (++field_ == 3) {
           rows_.push_back(std::move(current_));
           current_ = Row{};
@@ -166,7 +151,9 @@ std::vector<OutputEntry> CheckRows(std::vector<Row>& rows, int64_t first_entry, 
   if (offsets.back() != directory || closing.name != kClosingName || closing.check != kClosingCheck) {
     problems.push_back("the directory's last row is " +
                        Quoted(closing.offset + "|" + closing.name + "|" + closing.check + "|") +
-                       " instead of the closing row " + Quoted(std::to_string(directory) + "|STOP|00000000|"));
+                       " instead of the closing row " +
+                       Quoted(std::to_string(directory) + "|" + std::string(kClosingName) + "|" +
+                              std::string(kClosingCheck) + "|"));
   }
 
   std::vector<OutputEntry> entries;
@@ -237,7 +224,7 @@ bool OutputReader::Open(const std::string& path) {
 std::optional<int64_t> OutputReader::DirectoryEnd(const StoredNumbers& stored) {
   if (!stored.directory) return std::nullopt;
   directory_offset_ = *stored.directory;
-  const int64_t first_entry = viewer_size_ + kBlockSize;
+  const int64_t first_entry = viewer_size_ + static_cast<int64_t>(kSettingsBlockSize);
   int64_t end = file_size_;
   if (stored.size && *stored.size <= file_size_ && *stored.size - directory_offset_ >= int64_t{kCheckSize}) {
     end = *stored.size;
@@ -264,7 +251,7 @@ bool OutputReader::Finish() {
 // stands for the block, so that a damaged block is reported for what it is.
 std::optional<OutputReader::BlockCandidate> OutputReader::LocateSettingsBlock() {
   std::optional<BlockCandidate> best;
-  const int64_t last_start = file_size_ - kBlockSize;
+  const int64_t last_start = file_size_ - static_cast<int64_t>(kSettingsBlockSize);
   std::string chunk, error;
   for (int64_t chunk_start = 0; chunk_start <= last_start;) {
     const size_t length = static_cast<size_t>(std::min<int64_t>(kScanChunk, file_size_ - chunk_start));
@@ -272,11 +259,11 @@ std::optional<OutputReader::BlockCandidate> OutputReader::LocateSettingsBlock() 
       problems_.push_back(error);
       return std::nullopt;
     }
-    for (size_t hit = chunk.find(kMarker); hit != std::string::npos; hit = chunk.find(kMarker, hit + 1)) {
+    for (size_t hit = chunk.find(kSettingsMarker); hit != std::string::npos; hit = chunk.find(kSettingsMarker, hit + 1)) {
       const int64_t position = chunk_start + static_cast<int64_t>(hit);
       if (position > last_start) break;
       BlockCandidate candidate{position, {}, 0};
-      if (!file_->ReadAt(position, kBlockSize, &candidate.bytes, &error)) continue;
+      if (!file_->ReadAt(position, kSettingsBlockSize, &candidate.bytes, &error)) continue;
       const std::optional<int64_t> size = StoredFileSize(candidate.bytes);
       candidate.score = (StoredDirectoryOffset(candidate.bytes) ? 1 : 0) + (size ? 1 : 0) +
                         (size == file_size_ ? 1 : 0) +
@@ -286,7 +273,7 @@ std::optional<OutputReader::BlockCandidate> OutputReader::LocateSettingsBlock() 
     }
     if (chunk_start + static_cast<int64_t>(length) >= file_size_) break;
     // Overlap the pieces so that a marker across their border is found once.
-    chunk_start += static_cast<int64_t>(length - (kMarker.size() - 1));
+    chunk_start += static_cast<int64_t>(length - (kSettingsMarker.size() - 1));
   }
   return best;
 }
@@ -325,7 +312,7 @@ OutputReader::StoredNumbers OutputReader::CheckSettingsBlock(const BlockCandidat
 }
 
 void OutputReader::DecodeSettings(const std::string& block) {
-  const std::string plain = UnscrambleText(std::string_view(block).substr(kScrambledAt, kScrambledSize), kScrambleKey);
+  const std::string plain = UnscrambleText(std::string_view(block).substr(kScrambledAt, kScrambledSize), kOutputScrambleKey);
   const auto& fields = OutputFields();
   settings_.*fields[0].member = std::string_view(block).substr(kDirectoryFieldAt, kNumberFieldWidth);
   settings_.*fields[1].member = std::string_view(block).substr(kSizeFieldAt, kNumberFieldWidth);
@@ -343,7 +330,7 @@ void OutputReader::DecodeSettings(const std::string& block) {
 void OutputReader::ReadDirectory(int64_t end) {
   const int64_t scrambled_end = end - static_cast<int64_t>(kCheckSize);
   RowSplitter splitter;
-  uint16_t key = kScrambleKey;
+  uint16_t key = kOutputScrambleKey;
   uint32_t sum = Adler32(nullptr, 0);
   std::string chunk, error, stored_check;
   for (int64_t at = directory_offset_; at < scrambled_end;) {
@@ -373,7 +360,7 @@ void OutputReader::ReadDirectory(int64_t end) {
     return;
   }
 
-  entries_ = CheckRows(rows, viewer_size_ + kBlockSize, directory_offset_, problems_);
+  entries_ = CheckRows(rows, viewer_size_ + static_cast<int64_t>(kSettingsBlockSize), directory_offset_, problems_);
 }
 
 const OutputEntry* OutputReader::FindEntry(size_t number) {

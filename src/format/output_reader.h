@@ -1,14 +1,8 @@
-// The reader of output files, the counterpart of the build's output writer; the
+// The reader of output files, the counterpart of OutputWriter; the
 // viewer and the `tvx` inspection commands read outputs through it and nothing else
 // knows the container's byte layout.
 //
-// An output is an optional copy of the viewer program, then the 404-byte settings
-// block (marker "*M2E*7A", the directory's offset D and the file's size T as ten
-// digits each, the scrambled settings text and its check value), then one ZIP archive
-// per entry, back to back, then the scrambled directory ("offset|name|check|" per
-// entry, a closing "D|STOP|00000000|" row, and the check value of the scrambled text)
-// up to the end of the file. Every offset is the decimal text of a signed 32-bit
-// value.
+// The layout it reads is written down in output_layout.h.
 //
 // The reader never loads the whole output: Open reads the settings block and the
 // directory, and each entry is read only when asked for, in pieces. Nothing in the

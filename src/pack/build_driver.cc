@@ -25,20 +25,12 @@ bool PathExists(const std::string& path) {
 }
 
 // Creates the temporary file the output is written to, beside the output.
-void CreateOutputFile(BuildState& state, mode_t mode) {
-  state.Output = TemporaryFile::CreateFor(state.settings.Projekt.Ausgabedatei, mode, state.TemporaryKind);
-}
-
-void CopyFileContent(PosixFile& from, PosixFile& to) {
-  std::string buffer(1 << 16, '\0');
-  while (size_t n = from.Read(buffer.data(), buffer.size())) to.Append(std::string_view(buffer.data(), n));
+void CreateOutputFile(BuildState& state, mode_t mode, PosixFile* program = nullptr) {
+  state.Container->CreateOutput(mode, program);
 }
 
 // Reads back what was written, then puts the output in place.
-void FinishOutput(BuildState& state) {
-  CheckWrittenOutput(state);
-  state.Output.ReplaceTarget();
-}
+void FinishOutput(BuildState& state) { state.Container->Finish(); }
 
 }  // namespace
 
@@ -72,9 +64,19 @@ void ShowPanelPath(BuildState& state, BuildHost::Panel panel, const std::string&
 
 void AbortBuild(BuildState& state) {
   if (state.BuildCancelled) return;
+  state.RecordStop(BuildOutcome::kCancelled);
   state.BuildCancelled = true;
-  if (state.Pipeline) state.Pipeline->Cancel();
-  state.Output.Discard();
+  if (state.Container) state.Container->Cancel();
+}
+
+void FailBuild(BuildState& state) {
+  state.RecordStop(BuildOutcome::kFailed);
+  AbortBuild(state);
+}
+
+void RefuseBuild(BuildState& state) {
+  state.RecordStop(BuildOutcome::kRefused);
+  AbortBuild(state);
 }
 
 void CopyViewer(BuildState& state) {
@@ -82,33 +84,32 @@ void CopyViewer(BuildState& state) {
   if (!PathExists(viewer)) {
     state.host.ShowError(MessageText(Msg::kViewerNotFound),
                          FillPlaceholders(MessageText(Msg::kNamedFileNotFound), {kViewerName}));
-    AbortBuild(state);
+    RefuseBuild(state);
     return;
   }
   try {
     PosixFile source = PosixFile::OpenForReading(viewer);
     struct stat info {};
     mode_t mode = ::fstat(source.fd(), &info) == 0 ? (info.st_mode & 07777) : 0755;
-    CreateOutputFile(state, mode);
-    CopyFileContent(source, state.Output.file());
+    CreateOutputFile(state, mode, &source);
   } catch (const FileError& error) {
     // Its own code and text: a full disk or a missing folder must not read as "access denied".
     ShowFileError(state.host, error.code(), error.what());
-    AbortBuild(state);
+    FailBuild(state);
   }
 }
 
-bool RunBuild(BuildState& state) {
+BuildResult RunBuild(BuildState& state) {
   TProjektOptionen& project = state.settings.Projekt;
   bool completed = false;
   try {
     ShowPanelPath(state, BuildHost::Panel::kOutputFile, AsciiLower(project.Ausgabedatei));
-    state.EntryNames.clear();
+    state.Entries = EntryList();
 
     if (!project.BatchMode && PathExists(project.Ausgabedatei)) {
       if (!state.host.AskOverwrite(
               FillPlaceholders(MessageText(Msg::kOverwriteQuestion), {Trim(project.Ausgabedatei)}))) {
-        state.BuildCancelled = true;
+        AbortBuild(state);
       } else {
         ::unlink(project.Ausgabedatei.c_str());
       }
@@ -116,8 +117,9 @@ bool RunBuild(BuildState& state) {
     if (!state.BuildCancelled) {
       state.settings.Ausgabe.Zufallskennung = MakeBuildCode().substr(0, 4);
       state.AdmittedTypes = BuildAdmittedTypes(project.Dateitypen);
-      ShowOutputSize(state, 0);
+      ShowOutputSize(state.host, 0);
       RemoveAbandonedTemporaries(project.Ausgabedatei);
+      state.Container = std::make_unique<OutputContainer>(state);
       if (project.Ausgabedateityp == "0") {
         CopyViewer(state);
       } else {
@@ -125,7 +127,7 @@ bool RunBuild(BuildState& state) {
       }
     }
     if (!state.BuildCancelled) {
-      WriteSettingsBlock(state);
+      state.Container->WriteSettingsBlock();
       CrawlProject(state);
     }
     if (!state.ShouldStop() && !state.CheckPoint()) {
@@ -138,8 +140,13 @@ bool RunBuild(BuildState& state) {
   }
 
   state.AdmittedTypes.clear();
-  state.Output.Discard();
-  return completed;
+  state.Container.reset();  // discards the temporary output unless it took the output's place
+
+  BuildResult result;
+  result.outcome = completed ? BuildOutcome::kComplete : state.StopOutcome();
+  result.entries = state.Entries.Release();
+  result.outside = std::move(state.OutsideCounted());
+  return result;
 }
 
 }  // namespace tavrin

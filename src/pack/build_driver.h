@@ -6,21 +6,27 @@
 #include <string>
 #include <string_view>
 
+#include "pack/build_result.h"
 #include "pack/build_state.h"
 
 namespace tavrin {
 
-// Runs one build from state.settings. Gives true when the output is complete; false
-// when the build was refused, cancelled or failed (failures have been reported
-// through the host). The output is written to a temporary file beside it, read back,
+// Runs one build from state.settings and gives what it did: whether the output is
+// complete, or why not (refusals and failures have been reported through the host),
+// the entries and the references left outside. The output is written to a temporary file beside it, read back,
 // and renamed over the output path only then, so a failed, cancelled or killed build
 // leaves no partial output (in batch mode the previous output stays untouched).
 // Temporary files that killed builds left beside the same output are removed first.
-bool RunBuild(BuildState& state);
+BuildResult RunBuild(BuildState& state);
 
-// Cancels the build: sets BuildCancelled and throws the temporary output away. Safe to
-// call any number of times.
+// Cancels the build: sets BuildCancelled, stops the packing and throws the temporary
+// output away. Safe to call any number of times.
 void AbortBuild(BuildState& state);
+// AbortBuild after an error that has been reported: the build ends as failed.
+void FailBuild(BuildState& state);
+// AbortBuild because the project cannot be built as it stands (reported): the build
+// ends as refused.
+void RefuseBuild(BuildState& state);
 
 // Four random capital letters.
 std::string MakeBuildCode();

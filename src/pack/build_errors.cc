@@ -54,7 +54,7 @@ void HandleBuildError(BuildState& state, const ErrorPolicy& policy) {
   } catch (...) {
     if (!state.BuildCancelled) ShowFatalError(state.host, "Unknown error", policy.point);
   }
-  AbortBuild(state);
+  FailBuild(state);
 }
 
 }  // namespace tavrin

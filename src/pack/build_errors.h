@@ -34,7 +34,7 @@ void ShowFileError(BuildHost& host, int code, std::string_view text);
 void ShowFatalError(BuildHost& host, std::string_view message, int point);
 
 // Call from inside a catch block: reports the error being handled as `policy` says,
-// unless the build is already cancelled, then runs AbortBuild. A cancelled packing
+// unless the build is already cancelled, then runs FailBuild. A cancelled packing
 // is passed over without a message.
 void HandleBuildError(BuildState& state, const ErrorPolicy& policy);
 

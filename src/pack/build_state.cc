@@ -1,39 +1,25 @@
 #include "pack/build_state.h"
 
-#include <algorithm>
-#include <thread>
-
+#include "pack/output_container.h"
 #include "pack/reference_resolver.h"
-#include "platform/text.h"
 
 namespace tavrin {
 
-std::optional<size_t> BuildState::FindEntry(std::string_view name) const {
-  auto it = entry_numbers_.find(AsciiUpper(name));
-  if (it == entry_numbers_.end()) return std::nullopt;
-  return it->second;
-}
+BuildState::BuildState(ProjectSettings& project, BuildHost& build_host) : settings(project), host(build_host) {}
 
-size_t BuildState::AddEntry(std::string name, std::string file, size_t referrer) {
-  size_t number = EntryNames.size() + 1;
-  entry_numbers_.emplace(AsciiUpper(name), number);  // keeps the first entry of a name
-  EntryNames.push_back(std::move(name));
-  EntryFiles.push_back(std::move(file));
-  EntryOffsets.push_back(-1);
-  EntryReferrers.push_back(referrer);
-  return number;
-}
+BuildState::~BuildState() = default;
 
 void BuildState::ReportOutside(size_t page, std::string_view reference, OutsideReason reason,
                                std::string_view extension, bool web_links_would_find) {
-  if (!Outside) return;
-  std::string_view page_file = page > 0 ? std::string_view(EntryFiles[page - 1]) : std::string_view();
-  Outside->Add({page_file, reference, reason, extension, web_links_would_find});
+  std::string_view page_file = page > 0 ? std::string_view(Entries.Numbered(page).file) : std::string_view();
+  OutsideReference outside{page_file, reference, reason, extension, web_links_would_find};
+  outside_counts_.Add(outside);
+  if (Outside) Outside->Add(outside);
 }
 
 void BuildState::ReportNotRegularEntry(size_t entry) {
-  ReportOutside(EntryReferrers[entry - 1], RelativeToStartFolder(EntryFiles[entry - 1], StartFolder),
-                OutsideReason::kNotRegularFile);
+  const BuildEntry& found = Entries.Numbered(entry);
+  ReportOutside(found.referrer, RelativeToStartFolder(found.file, StartFolder), OutsideReason::kNotRegularFile);
 }
 
 }  // namespace tavrin

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <deque>
+#include <map>
+#include <memory>
+
 #include "pack/attribute_scanner.h"
 #include "pack/build_driver.h"
 #include "pack/build_errors.h"
@@ -22,20 +26,50 @@ std::time_t ModificationTime(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &info) == 0 ? info.st_mtime : kPlaceholderTime;
 }
 
+// One crawl: owns the work list and the pages being scanned ahead, and has the
+// build's output container write every entry in entry-number order.
+class Crawl {
+ public:
+  explicit Crawl(BuildState& build) : build_(build), output_(*build.Container) {}
+
+  // Fixes entries 1 to 3 from `start` (the start page as found on disk) and scans
+  // every page of the work list.
+  void Run(const std::string& start);
+
+  // Gives the file of a packed reference of `page` its entry; a new entry is queued for
+  // scanning when it is a page, and otherwise packed ahead.
+  size_t NumberPacked(size_t page, const std::string& file, bool page_to_scan);
+
+ private:
+  void AddFixedEntry(const std::string& path);
+  bool RewritePage(size_t page, std::string& text);
+  std::string NumberPrescan(PagePrescan& scan);
+  void StartPrescans();
+  std::shared_ptr<PagePrescan> TakePrescan(size_t page);
+  void WriteOut(size_t page, std::string text, std::time_t mtime);
+  void ScanPage();
+
+  BuildState& build_;
+  OutputContainer& output_;
+  std::deque<size_t> WorkList;  // entry numbers of the pages still to scan, first in, first out
+  size_t NextEntry = kStartEntry;  // the next entry whose data is to be written
+  std::map<size_t, std::shared_ptr<PagePrescan>> Prescans;  // pages being scanned ahead, by entry number
+};
+
 // Entry 1 or 2: the file at `path` when it exists, otherwise an empty placeholder.
 // A file whose name the directory cannot store stops the build.
-void AddFixedEntry(BuildState& state, const std::string& path) {
-  std::optional<std::string> file = path.empty() ? std::nullopt : state.Files.FindFile(path);
+void Crawl::AddFixedEntry(const std::string& path) {
+  std::optional<std::string> file = path.empty() ? std::nullopt : build_.Files.FindFile(path);
   if (file && !IsStorableEntryName(*file)) {
-    ShowFileError(state.host, kFileErrorStream,
+    ShowFileError(build_.host, kFileErrorStream,
                   "The name of " + *file + " holds \"|\", which the output's directory cannot store");
-    AbortBuild(state);
+    RefuseBuild(build_);
   } else if (file) {
-    size_t entry = state.AddEntry(AsciiUpper(*file), *file);
-    WriteFileEntry(state, entry);
+    size_t entry = build_.Entries.Add(AsciiUpper(*file), *file);
+    output_.WriteFileEntry(entry);
   } else {
-    size_t entry = state.AddEntry("", "");
-    WriteTextEntry(state, entry, "", kPlaceholderTime);
+    size_t entry = build_.Entries.Add("", "");
+    output_.WriteTextEntry(entry, "", kPlaceholderTime);
   }
 }
 
@@ -47,16 +81,14 @@ void RecordOutside(BuildState& state, size_t page, std::string_view reference, c
                       resolved.web_links_would_find);
 }
 
-// Gives the file of a packed reference of `page` its entry; a new entry is queued for
-// scanning when it is a page, and otherwise packed ahead.
-size_t NumberPacked(BuildState& state, size_t page, const std::string& file, bool page_to_scan) {
+size_t Crawl::NumberPacked(size_t page, const std::string& file, bool page_to_scan) {
   bool is_new = false;
-  size_t entry = FindOrAddEntry(state, file, page, is_new);
+  size_t entry = FindOrAddEntry(build_.Entries, file, page, is_new);
   if (is_new) {
     if (page_to_scan) {
-      state.WorkList.push_back(entry);
+      WorkList.push_back(entry);
     } else {
-      PackFileAhead(state, entry);
+      output_.PackFileAhead(entry);
     }
   }
   return entry;
@@ -65,15 +97,16 @@ size_t NumberPacked(BuildState& state, size_t page, const std::string& file, boo
 // The crawl's own sink: numbers entries as the references come.
 class NumberingSink : public ReferenceSink {
  public:
-  NumberingSink(BuildState& state, size_t page) : state_(state), page_(page) {}
+  NumberingSink(Crawl& crawl, BuildState& state, size_t page) : crawl_(crawl), state_(state), page_(page) {}
   std::string Packed(ResolvedReference& resolved, bool page_to_scan, bool) override {
-    return "?" + std::to_string(NumberPacked(state_, page_, resolved.file, page_to_scan));
+    return "?" + std::to_string(crawl_.NumberPacked(page_, resolved.file, page_to_scan));
   }
   void Outside(std::string_view reference, const ResolvedReference& resolved) override {
     RecordOutside(state_, page_, reference, resolved);
   }
 
  private:
+  Crawl& crawl_;
   BuildState& state_;
   size_t page_;
 };
@@ -82,27 +115,27 @@ bool IsStylesheet(const std::string& name) { return AsciiUpper(Trim(ExtensionOf(
 
 // Runs the six attribute passes, or the stylesheet rewrite for a ".CSS" file, numbering
 // entries as it goes. Gives false when a check point stopped it.
-bool RewritePage(BuildState& state, size_t page, std::string& text) {
-  NumberingSink sink(state, page);
-  ReferenceContext context = ContextOf(state);
-  PageRewrite rewrite{context, sink, &state.host, {}, {}};
-  if (IsStylesheet(state.EntryNames[page - 1])) {
+bool Crawl::RewritePage(size_t page, std::string& text) {
+  NumberingSink sink(*this, build_, page);
+  ReferenceContext context = ContextOf(build_);
+  PageRewrite rewrite{context, sink, &build_.host, {}, {}};
+  if (IsStylesheet(build_.Entries.Numbered(page).name)) {
     text = RewriteStyleText(text, rewrite);
     return true;
   }
-  return RewriteHtmlPage(text, rewrite, [&state] { return state.CheckPoint(); });
+  return RewriteHtmlPage(text, rewrite, [this] { return build_.CheckPoint(); });
 }
 
 // Numbers the references of a page scanned ahead, in the order the scan met them, and
 // puts the numbers in place of the stand-ins.
-std::string NumberPrescan(BuildState& state, PagePrescan& scan) {
+std::string Crawl::NumberPrescan(PagePrescan& scan) {
   std::vector<size_t> numbers;
   numbers.reserve(scan.packed.size());
   for (const PagePrescan::Packed& packed : scan.packed) {
-    numbers.push_back(NumberPacked(state, scan.page, scan.files[packed.file], packed.page_to_scan));
+    numbers.push_back(NumberPacked(scan.page, scan.files[packed.file], packed.page_to_scan));
   }
   for (const PagePrescan::Outside& outside : scan.outside) {
-    state.ReportOutside(scan.page, outside.reference, outside.reason, outside.extension, outside.web_links_would_find);
+    build_.ReportOutside(scan.page, outside.reference, outside.reason, outside.extension, outside.web_links_would_find);
   }
   std::string text;
   text.reserve(scan.text.size() + scan.stand_ins.size() * 4);
@@ -118,28 +151,29 @@ std::string NumberPrescan(BuildState& state, PagePrescan& scan) {
 }
 
 // Starts scanning ahead the next pages of the work list on the workers.
-void StartPrescans(BuildState& state) {
-  if (state.Threads == 0) return;
+void Crawl::StartPrescans() {
+  EntryPipeline& pipeline = output_.pipeline();
+  if (pipeline.workers() == 0) return;
   constexpr size_t kPagesAhead = 8;
-  EntryPipeline& pipeline = *state.Pipeline;
-  for (size_t i = 0; i < state.WorkList.size() && i < kPagesAhead; ++i) {
-    size_t page = state.WorkList[i];
-    if (state.Prescans.count(page) || IsStylesheet(state.EntryNames[page - 1])) continue;
-    auto scan = std::make_shared<PagePrescan>(page, state.EntryNames[page - 1], state.EntryFiles[page - 1],
-                                              state.StartFolder, state.AdmittedTypes, state.WebLinks);
-    state.Prescans.emplace(page, scan);
+  for (size_t i = 0; i < WorkList.size() && i < kPagesAhead; ++i) {
+    size_t page = WorkList[i];
+    const BuildEntry& entry = build_.Entries.Numbered(page);
+    if (Prescans.count(page) || IsStylesheet(entry.name)) continue;
+    auto scan = std::make_shared<PagePrescan>(page, entry.name, entry.file, build_.StartFolder, build_.AdmittedTypes,
+                                              build_.WebLinks);
+    Prescans.emplace(page, scan);
     pipeline.StartTask(scan);
   }
 }
 
 // The scan of this page made ahead, once it is done; nothing when there is none, or
 // when the page must be scanned here after all.
-std::shared_ptr<PagePrescan> TakePrescan(BuildState& state, size_t page) {
-  auto it = state.Prescans.find(page);
-  if (it == state.Prescans.end()) return nullptr;
+std::shared_ptr<PagePrescan> Crawl::TakePrescan(size_t page) {
+  auto it = Prescans.find(page);
+  if (it == Prescans.end()) return nullptr;
   std::shared_ptr<PagePrescan> scan = std::move(it->second);
-  state.Prescans.erase(it);
-  if (!state.Pipeline->Wait(*scan, [&state] { return state.CheckPoint(); })) return nullptr;
+  Prescans.erase(it);
+  if (!output_.pipeline().Wait(*scan, [this] { return build_.CheckPoint(); })) return nullptr;
   if (scan->error) std::rethrow_exception(scan->error);
   if (scan->cannot_scan_ahead || scan->stopped) return nullptr;
   return scan;
@@ -147,25 +181,80 @@ std::shared_ptr<PagePrescan> TakePrescan(BuildState& state, size_t page) {
 
 // Writes every entry from NextEntry up to this page (or up to the last entry when
 // the work list has run empty).
-void WriteOut(BuildState& state, size_t page, std::string text, std::time_t mtime) {
-  size_t last = state.WorkList.empty() ? state.EntryCount() : page;
-  for (size_t n = state.NextEntry; n <= last; ++n) {
-    if (state.CheckPoint()) return;
+void Crawl::WriteOut(size_t page, std::string text, std::time_t mtime) {
+  size_t last = WorkList.empty() ? build_.Entries.size() : page;
+  for (size_t n = NextEntry; n <= last; ++n) {
+    if (build_.CheckPoint()) return;
     if (n == page) {
-      WriteTextEntry(state, n, std::move(text), mtime);
+      output_.WriteTextEntry(n, std::move(text), mtime);
     } else {
-      WriteFileEntry(state, n);
+      output_.WriteFileEntry(n);
     }
-    if (state.BuildCancelled) return;
+    if (build_.BuildCancelled) return;
   }
-  if (state.WorkList.empty()) {
-    AppendFinishedEntries(state, true);
-    if (state.ShouldStop()) return;
-    int64_t size = state.Output.file().Size();
-    state.EntryOffsets.push_back(size);
-    ShowOutputSize(state, size);
+  if (WorkList.empty()) {
+    output_.AppendFinishedEntries(true);
+    if (build_.ShouldStop()) return;
+    ShowOutputSize(build_.host, output_.size());
   }
-  state.NextEntry = page + 1;
+  NextEntry = page + 1;
+}
+
+// Scans the first page of the work list and writes every entry up to it.
+void Crawl::ScanPage() {
+  try {
+    if (build_.CheckPoint()) return;
+    size_t page = WorkList.front();
+    WorkList.pop_front();
+    StartPrescans();
+    std::shared_ptr<PagePrescan> scan = TakePrescan(page);
+    if (build_.ShouldStop()) return;
+    const std::string file = build_.Entries.Numbered(page).file;  // a copy: the scan adds entries
+
+    // A page that vanished since it was found, or that is no regular file any more, is
+    // written empty, so the output stays complete; without its start page there is no
+    // output.
+    std::string text;
+    PageFileState found = scan ? scan->file_state : ReadPageFile(file, text);
+    if (found == PageFileState::kNotRegular) {
+      if (page == kStartEntry) {
+        ShowFileError(build_.host, kFileErrorStream, "The start page " + file + " is not a regular file");
+        RefuseBuild(build_);
+        return;
+      }
+      build_.ReportNotRegularEntry(page);
+    }
+    if (found == PageFileState::kRead) {
+      const std::string& name = build_.Entries.Numbered(page).name;
+      ShowPanelPath(build_, BuildHost::Panel::kCurrentFile, AsciiLower(name));
+      build_.CurrentFolder = FolderOf(name);
+      if (scan) {
+        text = NumberPrescan(*scan);
+      } else if (!RewritePage(page, text)) {
+        return;
+      }
+    }
+    WriteOut(page, std::move(text), found == PageFileState::kRead ? ModificationTime(file) : kPlaceholderTime);
+  } catch (...) {
+    HandleBuildError(build_, {kPointScanPage, false});
+  }
+}
+
+void Crawl::Run(const std::string& start) {
+  AddFixedEntry(build_.settings.Projekt.LeistenBrandmarke);
+  if (build_.ShouldStop()) return;
+  AddFixedEntry(build_.host.ProgramFolder() + kExpiryPageName);
+  if (build_.ShouldStop()) return;
+  size_t start_entry = build_.Entries.Add(AsciiUpper(start), start);
+  NextEntry = start_entry;
+  WorkList = {start_entry};
+
+  while (!WorkList.empty()) {
+    ScanPage();
+    if (build_.ShouldStop()) return;
+  }
+  if (build_.ShouldStop()) return;
+  output_.WriteDirectory();
 }
 
 }  // namespace
@@ -182,74 +271,16 @@ std::string StartPageProblem(FileLookup& files, const std::string& start) {
   return "";
 }
 
-void ScanPage(BuildState& state) {
-  try {
-    if (state.CheckPoint()) return;
-    size_t page = state.WorkList.front();
-    state.WorkList.pop_front();
-    if (state.Pipeline) StartPrescans(state);
-    std::shared_ptr<PagePrescan> scan = state.Pipeline ? TakePrescan(state, page) : nullptr;
-    if (state.ShouldStop()) return;
-    const std::string file = state.EntryFiles[page - 1];  // a copy: the scan adds entries
-
-    // A page that vanished since it was found, or that is no regular file any more, is
-    // written empty, so the output stays complete; without its start page there is no
-    // output.
-    std::string text;
-    PageFileState found = scan ? scan->file_state : ReadPageFile(file, text);
-    if (found == PageFileState::kNotRegular) {
-      if (page == kStartEntry) {
-        ShowFileError(state.host, kFileErrorStream, "The start page " + file + " is not a regular file");
-        AbortBuild(state);
-        return;
-      }
-      state.ReportNotRegularEntry(page);
-    }
-    if (found == PageFileState::kRead) {
-      ShowPanelPath(state, BuildHost::Panel::kCurrentFile, AsciiLower(state.EntryNames[page - 1]));
-      state.CurrentFolder = FolderOf(state.EntryNames[page - 1]);
-      if (scan) {
-        text = NumberPrescan(state, *scan);
-      } else if (!RewritePage(state, page, text)) {
-        return;
-      }
-    }
-    WriteOut(state, page, std::move(text), found == PageFileState::kRead ? ModificationTime(file) : kPlaceholderTime);
-  } catch (...) {
-    HandleBuildError(state, {kPointScanPage, false});
-  }
-}
-
 void CrawlProject(BuildState& state) {
   const std::string& start_page = state.settings.Projekt.Startdatei;
   if (std::string problem = StartPageProblem(state.Files, start_page); !problem.empty()) {
     ShowFileError(state.host, kFileErrorStream, problem);
-    AbortBuild(state);
+    RefuseBuild(state);
     return;
   }
   std::string start = *state.Files.FindFile(start_page);
-  std::string start_key = AsciiUpper(start);
-  state.StartFolder = FolderOf(start_key);
-  state.EntryOffsets.clear();
-  state.EntryChecksums.clear();
-
-  AddFixedEntry(state, state.settings.Projekt.LeistenBrandmarke);
-  if (state.ShouldStop()) return;
-  AddFixedEntry(state, state.host.ProgramFolder() + kExpiryPageName);
-  if (state.ShouldStop()) return;
-  size_t start_entry = state.AddEntry(start_key, start);
-  state.NextEntry = start_entry;
-  state.WorkList = {start_entry};
-
-  while (!state.WorkList.empty()) {
-    ScanPage(state);
-    if (state.ShouldStop()) {
-      state.WorkList.clear();
-      return;
-    }
-  }
-  if (state.ShouldStop()) return;
-  WriteDirectory(state);
+  state.StartFolder = FolderOf(AsciiUpper(start));
+  Crawl(state).Run(start);
 }
 
 }  // namespace tavrin

@@ -19,11 +19,8 @@ inline constexpr size_t kStartEntry = 3;  // after the brand mark and the expiry
 std::string StartPageProblem(FileLookup& files, const std::string& start);
 
 // Fixes entries 1 to 3 (brand mark, expiry page, start page), scans every page of the
-// work list and, unless the build stopped, ends with the directory. Expects the
-// output open with the settings block written.
+// work list and, unless the build stopped, ends with the directory. Expects
+// state.Container with the output open and the settings block written.
 void CrawlProject(BuildState& state);
-
-// Scans the first page of the work list and writes every entry up to it.
-void ScanPage(BuildState& state);
 
 }  // namespace tavrin

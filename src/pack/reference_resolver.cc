@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "format/output_writer.h"
 #include "pack/admitted_types.h"
 #include "pack/link_decoding.h"
 #include "platform/text_decoding.h"
-#include "pack/output_container.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -147,15 +147,15 @@ ResolvedReference LookUpReference(const ReferenceContext& context, std::string_v
   return result;
 }
 
-size_t FindOrAddEntry(BuildState& state, const std::string& file, size_t referrer, bool& is_new) {
+size_t FindOrAddEntry(EntryList& entries, const std::string& file, size_t referrer, bool& is_new) {
   std::string key = AsciiUpper(file);
-  std::optional<size_t> existing = state.FindEntry(key);
+  std::optional<size_t> existing = entries.Find(key);
   is_new = !existing;
-  return existing ? *existing : state.AddEntry(std::move(key), file, referrer);
+  return existing ? *existing : entries.Add(std::move(key), file, referrer);
 }
 
 void AssignEntry(BuildState& state, ResolvedReference& resolved) {
-  resolved.entry = FindOrAddEntry(state, resolved.file, 0, resolved.is_new);
+  resolved.entry = FindOrAddEntry(state.Entries, resolved.file, 0, resolved.is_new);
 }
 
 ReferenceContext ContextOf(BuildState& state) {

@@ -46,7 +46,7 @@ struct ReferenceContext {
 };
 ReferenceContext ContextOf(BuildState& state);
 
-// What a reference names, without touching the entry lists: for a packed outcome the
+// What a reference names, without touching the entry list: for a packed outcome the
 // file, but not yet its entry number.
 ResolvedReference LookUpReference(const ReferenceContext& context, std::string_view reference, ReferenceForm form);
 
@@ -55,11 +55,11 @@ void AssignEntry(BuildState& state, ResolvedReference& resolved);
 
 // The entry of `file` (as on disk): the existing one, or a new one made by a reference
 // of page `referrer`. `is_new` tells which.
-size_t FindOrAddEntry(BuildState& state, const std::string& file, size_t referrer, bool& is_new);
+size_t FindOrAddEntry(EntryList& entries, const std::string& file, size_t referrer, bool& is_new);
 
 // Decodes `reference`, makes it absolute against state.CurrentFolder and looks the
 // file up (case-insensitively; a name that is not valid UTF-8 is also tried as
-// Latin-1). An existing admitted file is found in, or appended to, the entry lists.
+// Latin-1). An existing admitted file is found in, or appended to, the entry list.
 // With state.WebLinks, a reference that names no existing file is read once more as
 // a web server would (WebServerReading) and packed when that finds an admitted file.
 ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form);

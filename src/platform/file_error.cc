@@ -23,7 +23,7 @@ int FileErrorCode(int err) {
     case EFBIG:
       return kFileErrorDiskFull;
     default:
-      return 1000 + err;
+      return kFileErrorWithoutText + err;
   }
 }
 

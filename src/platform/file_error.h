@@ -22,6 +22,8 @@ constexpr int kFileErrorInvalidDrive = 15;
 constexpr int kFileErrorWriteProtected = 19;
 constexpr int kFileErrorInUse = 32;
 constexpr int kFileErrorDiskFull = 101;
+// Codes from here on have no text of their own: the error's own text says what failed.
+constexpr int kFileErrorWithoutText = 1000;
 
 class FileError : public std::runtime_error {
  public:
@@ -45,7 +47,7 @@ class FileError : public std::runtime_error {
 // The error code shown for errno `err`: EACCES, EPERM -> kFileErrorAccessDenied (5);
 // ENODEV, ENXIO -> kFileErrorInvalidDrive (15); EROFS -> kFileErrorWriteProtected (19);
 // EBUSY, ETXTBSY -> kFileErrorInUse (32); ENOSPC, EDQUOT, EFBIG -> kFileErrorDiskFull
-// (101); any other errno gives 1000 + errno, a code without a text of its own.
+// (101); any other errno gives kFileErrorWithoutText + errno.
 int FileErrorCode(int err);
 
 }  // namespace tavrin

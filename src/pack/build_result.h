@@ -1,0 +1,29 @@
+// What a build did: how it ended, the entries it numbered and the references it left
+// outside the output, counted by reason.
+#pragma once
+
+#include <vector>
+
+#include "pack/entry_list.h"
+#include "pack/link_report.h"
+
+namespace tavrin {
+
+enum class BuildOutcome {
+  kComplete,   // the output is in place and reads back as written
+  kCancelled,  // stopped by AbortBuild (a cancel, or the overwrite question answered No) or by the application ending
+  kFailed,     // an error stopped it; it has been reported through the host
+  kRefused,    // the project cannot be built as it stands (start page, brand mark name, viewer program); reported
+};
+
+struct BuildResult {
+  BuildOutcome outcome = BuildOutcome::kFailed;
+  // The entries in number order, each with where it was written (offset -1 for those
+  // not written before the build stopped).
+  std::vector<BuildEntry> entries;
+  OutsideCounts outside;
+
+  bool complete() const { return outcome == BuildOutcome::kComplete; }
+};
+
+}  // namespace tavrin
