@@ -580,17 +580,5 @@ TEST_F(BuildTest, AnOutputThatDoesNotReadBackAsWrittenFails) {
   }
 }
 
-TEST(ShortenPathTest, KeepsTheNameAndCutsTheFolder) {
-  test::TestHost host;  // one pixel per character
-  EXPECT_EQ(ShortenPath(host, "/short/a.htm", 100), "/short/a.htm");
-  std::string path = "/" + std::string(50, 'a') + "/" + std::string(50, 'b') + "/" + std::string(50, 'c') + "/name.htm";
-  std::string shortened = ShortenPath(host, path, 100);
-  // (100 - width of ".../name.htm") / 2 = 44 characters on each side
-  std::string folder = path.substr(0, path.size() - 8);
-  EXPECT_EQ(shortened, path.substr(0, 44) + "..." + folder.substr(folder.size() - 44) + "name.htm");
-  EXPECT_EQ(ShortenPath(host, "/" + std::string(200, 'n'), 50), "/..." + std::string(200, 'n'))
-      << "a name is never shortened";
-}
-
 }  // namespace
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "pack/build_driver.h"
 #include "pack/reference_resolver.h"
 #include "platform/text.h"
 
@@ -35,5 +36,7 @@ void BuildState::ReportNotRegularEntry(size_t entry) {
   ReportOutside(EntryReferrers[entry - 1], RelativeToStartFolder(EntryFiles[entry - 1], StartFolder),
                 OutsideReason::kNotRegularFile);
 }
+
+void BuildState::CancelAsAsked() { AbortBuild(*this); }
 
 }  // namespace tavrin
