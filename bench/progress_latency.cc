@@ -69,15 +69,32 @@ class YesMessages : public MessageService {
   }
 };
 
-// The worst delays of one kind, in milliseconds.
+// The delays of one kind, in milliseconds.
 struct Worst {
   double ms = 0;
   long samples = 0;
+  std::vector<double> all;
   void Add(double delay) {
     ms = std::max(ms, delay);
     ++samples;
+    all.push_back(delay);
+  }
+  void Add(const Worst& other) {
+    for (double delay : other.all) Add(delay);
+  }
+  // The delay that `share` of the samples do not pass.
+  double Percentile(double share) const {
+    if (all.empty()) return 0;
+    std::vector<double> sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
   }
 };
+
+void PrintSummary(const char* what, const Worst& delays) {
+  std::printf("  %-28s worst %7.2f ms   99%% %7.2f ms   median %6.2f ms   (%ld samples)\n", what, delays.ms,
+              delays.Percentile(0.99), delays.Percentile(0.5), delays.samples);
+}
 
 // Probes the GUI thread while the window builds: at random intervals of 2 to 40 ms a
 // precise timer fires (its lateness is one delay), posts a queued call and asks the
@@ -240,15 +257,18 @@ int Main(int argc, char** argv) {
     int moment = std::uniform_int_distribution<int>(0, static_cast<int>(full.build_ms))(random);
     RunResult r = BuildOnce(settings, random, moment, QString());
     PrintRun(run, r);
-    tick.Add(r.tick.ms);
-    queued.Add(r.queued.ms);
-    paint.Add(r.paint.ms);
+    tick.Add(r.tick);
+    queued.Add(r.queued);
+    paint.Add(r.paint);
     if (r.cancel_handled_ms) cancel_handled.Add(*r.cancel_handled_ms);
     if (r.cancel_ended_ms) cancel_ended.Add(*r.cancel_ended_ms);
   }
-  std::printf("worst over %d runs: tick %.2f ms, queued call %.2f ms, paint %.2f ms, cancel handled %.2f ms, "
-              "build ended %.2f ms after cancel\n",
-              options->runs, tick.ms, queued.ms, paint.ms, cancel_handled.ms, cancel_ended.ms);
+  std::printf("over %d runs:\n", options->runs);
+  PrintSummary("timer tick late by", tick);
+  PrintSummary("queued call handled after", queued);
+  PrintSummary("repaint done after", paint);
+  PrintSummary("Cancel click handled after", cancel_handled);
+  PrintSummary("build ended after Cancel", cancel_ended);
   return 0;
 }
 

@@ -1,7 +1,12 @@
 #include "app/build_thread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
+
+#include <cerrno>
 
 #include "app/message_service.h"
 #include "pack/build_driver.h"
@@ -11,6 +16,18 @@ namespace tavrin {
 namespace {
 
 std::atomic<bool> g_terminating{false};
+
+// The build's thread, and the packing threads it starts (they inherit it), give way to
+// the window's: the window gets the processor as soon as it has something to do, and
+// so does the display server that draws it. The build still gets whatever the rest
+// leaves. Failing that, the build runs as it would.
+void GiveWayToTheWindow() {
+  constexpr int kLowerBy = 10;
+  pid_t thread = ::gettid();
+  errno = 0;
+  int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+  if (errno == 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice + kLowerBy);
+}
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -27,6 +44,7 @@ bool BuildThread::Run(BuildState& state) {
   QEventLoop loop;
   connect(this, &BuildThread::Ended, &loop, &QEventLoop::quit, Qt::QueuedConnection);
   worker_ = std::thread([this, &state] {
+    GiveWayToTheWindow();
     completed_ = RunBuild(state);
     emit Ended();
   });
