@@ -72,9 +72,11 @@ class YesMessages : public MessageService {
 // The delays of one kind, in milliseconds.
 struct Worst {
   double ms = 0;
+  double at_ms = 0;  // when the worst came, from the start of its build
   long samples = 0;
   std::vector<double> all;
-  void Add(double delay) {
+  void Add(double delay, double at = 0) {
+    if (delay > ms) at_ms = at;
     ms = std::max(ms, delay);
     ++samples;
     all.push_back(delay);
@@ -117,7 +119,7 @@ class GuiProbe : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &window_ && event->type() == QEvent::Paint && paint_asked_ns_ >= 0) {
-      paint.Add((clock_.nsecsElapsed() - paint_asked_ns_) / 1e6);
+      paint.Add((clock_.nsecsElapsed() - paint_asked_ns_) / 1e6, paint_asked_ns_ / 1e6);
       paint_asked_ns_ = -1;
     }
     return false;
@@ -132,8 +134,8 @@ class GuiProbe : public QObject {
 
   void Tick() {
     qint64 now = clock_.nsecsElapsed();
-    tick.Add(std::max<qint64>(0, now - armed_ns_ - interval_ms_ * 1000000LL) / 1e6);
-    QMetaObject::invokeMethod(this, [this, now] { queued.Add((clock_.nsecsElapsed() - now) / 1e6); },
+    tick.Add(std::max<qint64>(0, now - armed_ns_ - interval_ms_ * 1000000LL) / 1e6, now / 1e6);
+    QMetaObject::invokeMethod(this, [this, now] { queued.Add((clock_.nsecsElapsed() - now) / 1e6, now / 1e6); },
                               Qt::QueuedConnection);
     if (paint_asked_ns_ < 0) {
       paint_asked_ns_ = clock_.nsecsElapsed();
@@ -207,9 +209,9 @@ RunResult BuildOnce(ProjectSettings& settings, std::mt19937& random, std::option
 }
 
 void PrintRun(int run, const RunResult& r) {
-  std::printf("run %2d  %-9s build %7.1f  worst: tick %6.2f  queued call %6.2f  paint %6.2f  (%ld/%ld/%ld samples)",
-              run, r.completed ? "finished" : "ended", r.build_ms, r.tick.ms, r.queued.ms, r.paint.ms, r.tick.samples,
-              r.queued.samples, r.paint.samples);
+  std::printf("run %2d  %-8s build %7.1f  worst (at): tick %6.2f (%6.0f)  queued call %6.2f (%6.0f)  paint %6.2f (%6.0f)",
+              run, r.completed ? "finished" : "ended", r.build_ms, r.tick.ms, r.tick.at_ms, r.queued.ms, r.queued.at_ms,
+              r.paint.ms, r.paint.at_ms);
   if (r.cancel_handled_ms) std::printf("  cancel handled %6.2f", *r.cancel_handled_ms);
   if (r.cancel_ended_ms) std::printf("  build ended %6.2f after cancel", *r.cancel_ended_ms);
   std::printf("\n");
