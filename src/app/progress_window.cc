@@ -81,7 +81,10 @@ TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::st
   InitSprache();
 }
 
-TfrmErstellen::~TfrmErstellen() = default;
+TfrmErstellen::~TfrmErstellen() {
+  // A build that still runs is cancelled and waited for while its state is there.
+  build_.reset();
+}
 
 void TfrmErstellen::InitSprache() {
   setWindowTitle(CatalogText(31) + QStringLiteral("..."));
