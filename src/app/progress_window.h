@@ -66,7 +66,7 @@ class TfrmErstellen : public QDialog {
 
   ProjectSettings& settings_;
   std::string program_folder_;
-  std::unique_ptr<BuildThread> build_;  // the host of state_, so it outlives it
+  std::unique_ptr<BuildThread> build_;  // runs the build of state_ and is its host
   std::unique_ptr<BuildState> state_;
   QLabel* lblAusgabedatei_ = nullptr;
   QLabel* lblAktuelleDatei_ = nullptr;
