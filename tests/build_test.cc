@@ -467,9 +467,10 @@ TEST_F(BuildTest, TheResultListsTheEntriesAndCountsWhatStaysOutside) {
   }
 }
 
-// A cancel at every check point in turn, packing on the build's thread and on workers:
-// the build reports nothing, writes no directory and leaves no partial output (in batch
-// mode the old output stays as it was).
+// A cancel at every check point in turn, packing on the build's thread and on workers,
+// carried out there (AbortBuild, as an error handler does) or asked for by the host (as
+// the progress window's Cancel does): the build reports nothing, writes no directory
+// and leaves no partial output (in batch mode the old output stays as it was).
 TEST_F(BuildTest, CancelAtAnyCheckPoint) {
   dir.Write("site/a.gif", std::string(300000, 'a'));
   dir.Write("site/b.htm", "<img src=a.gif>" + std::string(2000, 'x'));
@@ -482,31 +483,41 @@ TEST_F(BuildTest, CancelAtAnyCheckPoint) {
     ASSERT_GT(total, 30);
     for (long cancel_at = 1; cancel_at <= total; cancel_at += std::max(1L, total / 40)) {
       for (bool batch : {false, true}) {
-        std::filesystem::remove(settings.Projekt.Ausgabedatei);
-        if (batch) dir.Write("out.tvx", "old");
-        settings.Projekt.BatchMode = batch;
-        host.check_points = 0;
-        BuildState state(settings, host);
-        state.Threads = workers;
-        bool cancelled = false;
-        host.on_check_point = [&](long n) {
-          if (n != cancel_at) return;
-          AbortBuild(state);
-          cancelled = true;
-        };
-        BuildResult ended = RunBuild(state);
-        if (!cancelled) continue;  // with workers a build may need fewer check points
-        EXPECT_EQ(ended.outcome, BuildOutcome::kCancelled) << workers << " " << cancel_at;
-        EXPECT_TRUE(host.errors.empty());
-        if (batch) {
-          EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), "old") << cancel_at;
-        } else {
-          EXPECT_FALSE(OutputExists()) << cancel_at;
+        for (bool asked_by_host : {false, true}) {
+          std::filesystem::remove(settings.Projekt.Ausgabedatei);
+          if (batch) dir.Write("out.tvx", "old");
+          settings.Projekt.BatchMode = batch;
+          host.check_points = 0;
+          host.cancel_requested = false;
+          BuildState state(settings, host);
+          state.Threads = workers;
+          bool cancelled = false;
+          host.on_check_point = [&](long n) {
+            if (n != cancel_at) return;
+            if (asked_by_host) {
+              host.cancel_requested = true;
+            } else {
+              AbortBuild(state);
+            }
+            cancelled = true;
+          };
+          BuildResult ended = RunBuild(state);
+          if (!cancelled) continue;  // with workers a build may need fewer check points
+          std::string where = std::to_string(workers) + " workers, check point " + std::to_string(cancel_at) +
+                              (asked_by_host ? ", asked by the host" : "");
+          EXPECT_EQ(ended.outcome, BuildOutcome::kCancelled) << where;
+          EXPECT_TRUE(host.errors.empty()) << where;
+          if (batch) {
+            EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), "old") << where;
+          } else {
+            EXPECT_FALSE(OutputExists()) << where;
+          }
+          EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), batch ? 3 : 2) << where;
         }
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), batch ? 3 : 2) << cancel_at;
       }
     }
     host.on_check_point = nullptr;
+    host.cancel_requested = false;
     settings.Projekt.BatchMode = false;
   }
 }
@@ -724,18 +735,6 @@ TEST_F(BuildTest, AnOutputThatDoesNotReadBackAsWrittenFails) {
     host.errors.clear();
     host.terminating = false;
   }
-}
-
-TEST(ShortenPathTest, KeepsTheNameAndCutsTheFolder) {
-  test::TestHost host;  // one pixel per character
-  EXPECT_EQ(ShortenPath(host, "/short/a.htm", 100), "/short/a.htm");
-  std::string path = "/" + std::string(50, 'a') + "/" + std::string(50, 'b') + "/" + std::string(50, 'c') + "/name.htm";
-  std::string shortened = ShortenPath(host, path, 100);
-  // (100 - width of ".../name.htm") / 2 = 44 characters on each side
-  std::string folder = path.substr(0, path.size() - 8);
-  EXPECT_EQ(shortened, path.substr(0, 44) + "..." + folder.substr(folder.size() - 44) + "name.htm");
-  EXPECT_EQ(ShortenPath(host, "/" + std::string(200, 'n'), 50), "/..." + std::string(200, 'n'))
-      << "a name is never shortened";
 }
 
 }  // namespace

@@ -70,7 +70,10 @@ struct FakeResolver {
 
 class CountingHost : public BuildHost {
  public:
-  void ProcessEvents() override { ++calls; }
+  bool CheckPoint() override {
+    ++calls;
+    return false;
+  }
   std::string ProgramFolder() const override { return "/"; }
   int calls = 0;
 };
@@ -269,7 +272,7 @@ TEST(RewriteStyleUrlsTest, ReplacesOnlyTheValueTokensInTheTree) {
             "blk[open<(> sp<?7> str<> sp<> close<)>] close<}>]]");
 }
 
-TEST(RewriteStylesheetTest, LetsTheHostProcessEvents) {
+TEST(RewriteStylesheetTest, PassesCheckPointsToTheHost) {
   CountingHost host;
   FakeResolver resolver;
   EXPECT_EQ(RewriteStylesheet("a{b:url(a.gif)}", resolver.AsFunction(), &host), "a{b:url(?9)}");

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "app/progress_window.h"
 #include "app/small_dialogs.h"
 #include "app/persisted_settings.h"
 #include "app/message_service.h"
@@ -154,6 +155,19 @@ TEST_F(MainWindowTest, CreateHelpAndLanguage) {
   EXPECT_EQ(window.menSprache2->actions()[1]->text(), QStringLiteral("Deutsch"));
   EXPECT_TRUE(window.menSprache2->actions()[1]->isChecked());
   EXPECT_EQ(window.menUeberTavrin->text(), QStringLiteral("Über Tavrin"));
+}
+
+// The progress window blocks the main window for as long as it is open, so no second
+// build can start while one runs.
+TEST_F(MainWindowTest, TheProgressWindowBlocksTheMainWindow) {
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+  ASSERT_TRUE(window.OpenProject(QString::fromStdString(Project("p.tvp", dir / "out.tvx"))));
+  window.show();
+  QWidget* modal_during_build = nullptr;
+  QTimer::singleShot(0, &window, [&] { modal_during_build = QApplication::activeModalWidget(); });
+  EXPECT_TRUE(window.Create());
+  EXPECT_NE(qobject_cast<TfrmErstellen*>(modal_during_build), nullptr);
 }
 
 // F1 starts the reader on the help file of the UI language at topic 4.

@@ -9,6 +9,10 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/message_service.h"
 #include "support/scripted_messages.h"
@@ -35,6 +39,16 @@ class ProgressWindowTest : public ::testing::Test {
     settings.Projekt.Ausgabedatei = dir / "out.tvx";
   }
   ~ProgressWindowTest() override { MessageService::Install(previous_); }
+
+  // A start page linking 400 pages of 20 KB: a build long enough to be cancelled.
+  void WriteLargeSite() {
+    std::string pages;
+    for (int i = 0; i < 400; ++i) {
+      dir.Write("site/p" + std::to_string(i) + ".htm", std::string(20000, 'x') + "<img src=p.gif>");
+      pages += "<a href=p" + std::to_string(i) + ".htm>";
+    }
+    dir.Write("site/index.htm", pages);
+  }
 
   test::TempDir dir;
   ProjectSettings settings;
@@ -85,24 +99,88 @@ TEST_F(ProgressWindowTest, NoToTheOverwriteQuestionTouchesNothing) {
   EXPECT_FALSE(window.RunBuildHere());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Tavrin|File '")));
+  EXPECT_EQ(messages.shown_off_the_gui_thread, 0) << "the build waits while the window asks";
   EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), "old");
   EXPECT_FALSE(window.isVisible()) << "the window closes itself";
 }
 
+// The button, Escape and the close box each cancel a running build: the partial output
+// goes, nothing is reported and the window closes.
 TEST_F(ProgressWindowTest, CancelDuringTheBuildRemovesThePartialOutput) {
-  std::string pages;
-  for (int i = 0; i < 400; ++i) {
-    dir.Write("site/p" + std::to_string(i) + ".htm", std::string(20000, 'x') + "<img src=p.gif>");
-    pages += "<a href=p" + std::to_string(i) + ".htm>";
+  WriteLargeSite();
+  struct Way {
+    const char* name;
+    std::function<void(TfrmErstellen&)> cancel;
+  };
+  const Way ways[] = {
+      {"button", [](TfrmErstellen& window) { window.sbAbbruch->click(); }},
+      {"Escape",
+       [](TfrmErstellen& window) {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(&window, &escape);
+       }},
+      {"close box", [](TfrmErstellen& window) { window.close(); }},
+  };
+  for (const Way& way : ways) {
+    TfrmErstellen window(settings, nullptr, dir / "prog/");
+    // The window handles the cancel while the build runs on its own thread.
+    QTimer::singleShot(0, &window, [&window, &way] {
+      way.cancel(window);
+      EXPECT_TRUE(window.isVisible()) << way.name << ": the window stays until the build has ended";
+    });
+    EXPECT_FALSE(window.RunBuildHere()) << way.name;
+    EXPECT_FALSE(std::filesystem::exists(settings.Projekt.Ausgabedatei)) << way.name;
+    EXPECT_TRUE(messages.shown.empty()) << way.name;
+    EXPECT_FALSE(window.isVisible()) << way.name;
   }
-  dir.Write("site/index.htm", pages);
+}
+
+// When the application quits during a build, the build is cancelled and waited for,
+// whether or not it waits for a question then.
+TEST_F(ProgressWindowTest, QuittingTheApplicationEndsTheBuild) {
+  WriteLargeSite();
   TfrmErstellen window(settings, nullptr, dir / "prog/");
-  // The click arrives while the build lets the window process its events.
-  QTimer::singleShot(0, &window, [&window] { window.sbAbbruch->click(); });
-  EXPECT_FALSE(window.RunBuildHere());
+  std::optional<bool> completed;
+  // As in the application: the build starts from the main event loop, which is told
+  // to quit while the build runs.
+  QTimer::singleShot(0, &window, [&] { completed = window.RunBuildHere(); });
+  QTimer::singleShot(1, qApp, &QCoreApplication::quit);
+  QApplication::exec();
+  ASSERT_TRUE(completed.has_value()) << "the build returned before the main loop ended";
+  EXPECT_FALSE(*completed);
   EXPECT_FALSE(std::filesystem::exists(settings.Projekt.Ausgabedatei));
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_FALSE(window.isVisible());
+}
+
+// The output file and current file panels get full paths and fit them into their
+// width: the middle of the folder gives way, the name stays.
+TEST_F(ProgressWindowTest, PathsAreFittedIntoTheirPanels) {
+  std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e') + "/";
+  settings.Projekt.Startdatei = dir.Write(deep + "site/index.htm", "<a href=a.htm>a</a>");
+  dir.Write(deep + "site/a.htm", "page a");
+  settings.Projekt.Ausgabedatei = dir / (deep + "out.tvx");
+  TfrmErstellen window(settings, nullptr, dir / "prog/");
+  std::vector<QString> current_files;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] { current_files.push_back(window.pnlAktuelleDatei->text()); });
+  sampler.start(0);
+  ASSERT_TRUE(window.RunBuildHere());
+  sampler.stop();
+
+  auto fits = [](QLabel* panel) {
+    return panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->width() - 4;
+  };
+  QString shown = window.pnlAusgabedatei->text();
+  EXPECT_TRUE(fits(window.pnlAusgabedatei)) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("...")) && shown.endsWith(QStringLiteral("/out.tvx")))
+      << shown.toStdString();
+  EXPECT_TRUE(QString::fromStdString(AsciiLower(settings.Projekt.Ausgabedatei)).startsWith(shown.section(QStringLiteral("..."), 0, 0)))
+      << "the path's start stays: " << shown.toStdString();
+  for (const QString& text : current_files) {
+    if (text.isEmpty()) continue;
+    EXPECT_TRUE(window.pnlAktuelleDatei->fontMetrics().horizontalAdvance(text) <= window.pnlAktuelleDatei->width() - 4)
+        << text.toStdString();
+  }
 }
 
 TEST_F(ProgressWindowTest, MissingViewerAndMissingOutputFolderAreReported) {
@@ -119,6 +197,7 @@ TEST_F(ProgressWindowTest, MissingViewerAndMissingOutputFolderAreReported) {
     EXPECT_FALSE(window.RunBuildHere());
   }
   ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown_off_the_gui_thread, 0);
   EXPECT_TRUE(messages.shown[1].startsWith(QStringLiteral("Tavrin 1.56|The output file could not be created.\r\n\r\n\"")))
       << messages.shown[1].toStdString();
 }

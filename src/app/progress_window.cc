@@ -13,6 +13,7 @@
 
 #include "app/catalog_text.h"
 #include "app/message_service.h"
+#include "app/path_elision.h"
 #include "pack/build_driver.h"
 #include "i18n/message_catalog.h"
 #include "platform/paths.h"
@@ -22,8 +23,6 @@
 namespace tavrin {
 
 namespace {
-
-bool g_terminating = false;
 
 QLabel* MakePanel(QWidget* parent, const QRect& geometry) {
   auto* panel = new QLabel(parent);
@@ -43,8 +42,6 @@ QLabel* MakeBoldLabel(QWidget* parent, const QRect& geometry) {
 }
 
 }  // namespace
-
-bool ApplicationTerminating() { return g_terminating; }
 
 TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::string program_folder)
     : QDialog(parent),
@@ -82,10 +79,12 @@ TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::st
   connect(sbAusfuehren, &QPushButton::clicked, this, &TfrmErstellen::sbAusfuehrenClick);
 
   InitSprache();
-  since_events_.start();
 }
 
-TfrmErstellen::~TfrmErstellen() = default;
+TfrmErstellen::~TfrmErstellen() {
+  // A build that still runs is cancelled and waited for while its state is there.
+  build_.reset();
+}
 
 void TfrmErstellen::InitSprache() {
   setWindowTitle(CatalogText(Msg::kCreateOutputFile) + QStringLiteral("..."));
@@ -98,14 +97,17 @@ void TfrmErstellen::InitSprache() {
 }
 
 bool TfrmErstellen::RunBuildHere() {
-  state_ = std::make_unique<BuildState>(settings_, *this);
+  build_ = std::make_unique<BuildThread>(this, program_folder_);
+  connect(build_.get(), &BuildThread::PanelsChanged, this, &TfrmErstellen::ShowChangedPanels);
+  state_ = std::make_unique<BuildState>(settings_, *build_);
   show();
   running_ = true;
   QApplication::setOverrideCursor(Qt::BusyCursor);
-  result_ = RunBuild(*state_);
+  result_ = build_->Run(*state_);
   bool completed = result_.complete();
   QApplication::restoreOverrideCursor();
   running_ = false;
+  ShowChangedPanels();
   if (completed && !settings_.Projekt.BatchMode) {
     sbAusfuehren->show();
     sbFertig->move(sbAbbruch->pos());
@@ -117,20 +119,6 @@ bool TfrmErstellen::RunBuildHere() {
   return completed;
 }
 
-void TfrmErstellen::ProcessEvents() {
-  // The build calls this very often; the window gets its turn every few milliseconds.
-  if (since_events_.elapsed() < 5) return;
-  since_events_.restart();
-  QCoreApplication::processEvents();
-}
-
-bool TfrmErstellen::IsTerminating() const { return g_terminating; }
-
-void TfrmErstellen::RequestTerminate() {
-  g_terminating = true;
-  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-}
-
 QLabel* TfrmErstellen::Panel(BuildHost::Panel panel) const {
   switch (panel) {
     case BuildHost::Panel::kOutputFile: return pnlAusgabedatei;
@@ -140,34 +128,21 @@ QLabel* TfrmErstellen::Panel(BuildHost::Panel panel) const {
   return nullptr;
 }
 
-void TfrmErstellen::ShowPanelText(BuildHost::Panel panel, const std::string& text) {
-  QLabel* label = Panel(panel);
-  label->setText(QString::fromUtf8(text.c_str()));
-  if (panel == BuildHost::Panel::kCurrentFile) label->repaint();
+void TfrmErstellen::ShowChangedPanels() {
+  if (!build_) return;
+  for (const auto& [panel, text] : build_->TakeChangedPanels()) {
+    QLabel* label = Panel(panel);
+    bool is_path = panel != BuildHost::Panel::kOutputSize;
+    label->setText(is_path ? ShortenPath(text, label->width() - 4, label->fontMetrics()) : text);
+  }
 }
-
-int TfrmErstellen::PanelWidth(BuildHost::Panel panel) const { return Panel(panel)->width(); }
-
-int TfrmErstellen::TextWidth(std::string_view text) const {
-  return fontMetrics().horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-bool TfrmErstellen::AskOverwrite(const std::string& message) {
-  return MessageService::Current().Show(this, QStringLiteral("Tavrin"), QString::fromUtf8(message.c_str()),
-                                        MessageService::Icon::kQuestion,
-                                        MessageService::Buttons::kYesNo) == MessageService::Answer::kYes;
-}
-
-void TfrmErstellen::ShowError(const std::string& caption, const std::string& text) {
-  MessageService::Current().Show(this, QString::fromUtf8(caption.c_str()), QString::fromUtf8(text.c_str()),
-                                 MessageService::Icon::kError, MessageService::Buttons::kOk);
-}
-
-std::string TfrmErstellen::ProgramFolder() const { return program_folder_; }
 
 void TfrmErstellen::sbAbbruchClick() {
-  if (state_) AbortBuild(*state_);
-  QCoreApplication::processEvents();
+  if (running_) {
+    build_->RequestCancel();
+  } else if (state_) {
+    AbortBuild(*state_);
+  }
 }
 
 void TfrmErstellen::sbFertigClick() { close(); }
@@ -237,16 +212,22 @@ void TfrmErstellen::keyPressEvent(QKeyEvent* event) {
 
 void TfrmErstellen::reject() {
   // Escape and the close box go through the same rules as the buttons.
-  if (running_ || (!sbAusfuehren->isVisible() && state_ && !state_->BuildCancelled)) {
+  if (CloseCancels()) {
     sbAbbruchClick();
     return;
   }
   QDialog::reject();
 }
 
-void TfrmErstellen::closeEvent(QCloseEvent* event) {
+bool TfrmErstellen::CloseCancels() const {
   // While the build runs (or in batch mode, where Execute never shows) a close cancels.
-  if (state_ && !state_->BuildCancelled && !sbAusfuehren->isVisible()) {
+  // The window closes once the build has ended.
+  if (running_) return true;
+  return state_ && !state_->BuildCancelled && !sbAusfuehren->isVisible();
+}
+
+void TfrmErstellen::closeEvent(QCloseEvent* event) {
+  if (CloseCancels()) {
     event->ignore();
     sbAbbruchClick();
     return;

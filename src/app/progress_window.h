@@ -1,17 +1,18 @@
-// TfrmErstellen: the build's progress window. It runs one build (RunBuild) and is the
-// build's host: it shows the output file, the file being packed and the output's size,
-// lets the user cancel with the button, Escape or the close box, asks before an
-// existing output is overwritten, and after a finished build offers Execute (run the
-// result) and Finished, and Ctrl+L for the list of packed files.
+// TfrmErstellen: the build's progress window. It runs one build (RunBuild) on a worker
+// thread of its own (BuildThread, the build's host): it shows the output file, the file
+// being packed and the output's size, lets the user cancel with the button, Escape or
+// the close box, asks before an existing output is overwritten, and after a finished
+// build offers Execute (run the result) and Finished, and Ctrl+L for the list of packed
+// files.
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
 #include <memory>
 
+#include "app/build_thread.h"
 #include "pack/build_host.h"
 #include "pack/build_result.h"
 #include "pack/build_state.h"
@@ -19,7 +20,7 @@
 
 namespace tavrin {
 
-class TfrmErstellen : public QDialog, public BuildHost {
+class TfrmErstellen : public QDialog {
   Q_OBJECT
  public:
   // `program_folder`: where the viewer and the expiry page lie (the running program's
@@ -27,8 +28,9 @@ class TfrmErstellen : public QDialog, public BuildHost {
   explicit TfrmErstellen(ProjectSettings& settings, QWidget* parent = nullptr, std::string program_folder = {});
   ~TfrmErstellen() override;
 
-  // Shows the window and runs the build to its end; gives true when the output is
-  // complete. With BatchMode off a build that ended early closes the window.
+  // Shows the window and runs the build to its end on the worker thread, while the
+  // window handles its events; gives true when the output is complete. With BatchMode
+  // off a build that ended early closes the window.
   bool RunBuildHere();
 
   // The captions in the current UI language.
@@ -38,18 +40,8 @@ class TfrmErstellen : public QDialog, public BuildHost {
   // REQUIRES: a build ran.
   const BuildResult& result() const { return result_; }
 
-  // BuildHost
-  void ProcessEvents() override;
-  bool IsTerminating() const override;
-  void RequestTerminate() override;
-  void ShowPanelText(Panel panel, const std::string& text) override;
-  int PanelWidth(Panel panel) const override;
-  int TextWidth(std::string_view text) const override;
-  bool AskOverwrite(const std::string& message) override;
-  void ShowError(const std::string& caption, const std::string& text) override;
-  std::string ProgramFolder() const override;
-
-  // The handlers, callable from tests.
+  // The handlers, callable from tests. A cancel while the build runs is carried out
+  // by the build at its next check point.
   void sbAbbruchClick();
   void sbFertigClick();
   void sbAusfuehrenClick();
@@ -69,19 +61,20 @@ class TfrmErstellen : public QDialog, public BuildHost {
 
  private:
   QLabel* Panel(BuildHost::Panel panel) const;
+  // Whether closing the window now cancels the build instead.
+  bool CloseCancels() const;
+  // Shows the texts the build sent since the last time, paths fitted to their panels.
+  void ShowChangedPanels();
 
   ProjectSettings& settings_;
   std::string program_folder_;
+  std::unique_ptr<BuildThread> build_;  // runs the build of state_ and is its host
   std::unique_ptr<BuildState> state_;
   BuildResult result_;
   QLabel* lblAusgabedatei_ = nullptr;
   QLabel* lblAktuelleDatei_ = nullptr;
   QLabel* lblGroesse_ = nullptr;
-  QElapsedTimer since_events_;
-  bool running_ = false;
+  bool running_ = false;  // the build's thread runs; state_ is its own until it ends
 };
-
-// Whether the application has been asked to end (after a fatal error).
-bool ApplicationTerminating();
 
 }  // namespace tavrin

@@ -50,6 +50,21 @@ std::string ForTerminal(std::string text) {
   return text;
 }
 
+// A path fitted into `columns` characters for the progress line: its end, where the
+// file's name is, after "...". Characters, not bytes, are counted, and none is cut.
+bool StartsUtf8Character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+std::string FitForTerminal(const std::string& path, size_t columns) {
+  if (static_cast<size_t>(std::count_if(path.begin(), path.end(), StartsUtf8Character)) <= columns) return path;
+  size_t keep = columns > 3 ? columns - 3 : 0;
+  size_t from = path.size();
+  while (keep > 0 && from > 0) {
+    --from;
+    if (StartsUtf8Character(path[from])) --keep;
+  }
+  return "..." + path.substr(from);
+}
+
 // Shows the build on standard error: its messages always, and a progress line
 // (current file, output size) when standard error is a terminal.
 class TerminalHost : public BuildHost {
@@ -57,14 +72,15 @@ class TerminalHost : public BuildHost {
   TerminalHost() : interactive_(::isatty(STDERR_FILENO) == 1), program_folder_(tavrin::ProgramFolder()) {}
   ~TerminalHost() override { ClearProgress(); }
 
-  void ProcessEvents() override {
-    if (!interactive_) return;
+  bool CheckPoint() override {
+    if (!interactive_) return false;
     auto now = std::chrono::steady_clock::now();
-    if (now - last_draw_ < std::chrono::milliseconds(100)) return;
+    if (now - last_draw_ < std::chrono::milliseconds(100)) return false;
     last_draw_ = now;
-    std::string line = current_file_ + "  " + size_;
+    std::string line = FitForTerminal(current_file_, kFileColumns) + "  " + size_;
     std::cerr << "\r\033[K" << line << std::flush;
     progress_shown_ = true;
+    return false;
   }
   bool IsTerminating() const override { return terminating_; }
   void RequestTerminate() override { terminating_ = true; }
@@ -72,7 +88,6 @@ class TerminalHost : public BuildHost {
     if (panel == Panel::kCurrentFile) current_file_ = text;
     if (panel == Panel::kOutputSize) size_ = text;
   }
-  int PanelWidth(Panel) const override { return 64; }
   void ShowError(const std::string& caption, const std::string& text) override {
     ClearProgress();
     std::cerr << caption << ": " << ForTerminal(text) << "\n";
@@ -85,6 +100,8 @@ class TerminalHost : public BuildHost {
   }
 
  private:
+  static constexpr size_t kFileColumns = 60;
+
   bool interactive_;
   bool progress_shown_ = false;
   bool terminating_ = false;

@@ -43,23 +43,8 @@ std::string MakeBuildCode() {
   return code;
 }
 
-std::string ShortenPath(const BuildHost& host, std::string_view path, int max_width) {
-  if (host.TextWidth(path) <= max_width) return std::string(path);
-  std::string folder = FolderOf(path);
-  std::string name(path.substr(folder.size()));
-  int half = (max_width - host.TextWidth("..." + name)) / 2;
-  if (half < 35) half = 35;
-
-  size_t head = 0;
-  while (head < folder.size() && host.TextWidth(std::string_view(folder).substr(0, head + 1)) <= half) ++head;
-  std::string_view rest = std::string_view(folder).substr(head);
-  size_t tail = 0;
-  while (tail < rest.size() && host.TextWidth(rest.substr(rest.size() - tail - 1)) <= half) ++tail;
-  return std::string(path.substr(0, head)) + "..." + folder.substr(folder.size() - tail) + name;
-}
-
 void ShowPanelPath(BuildState& state, BuildHost::Panel panel, const std::string& path) {
-  state.host.ShowPanelText(panel, ShortenPath(state.host, path, state.host.PanelWidth(panel) - 4));
+  state.host.ShowPanelText(panel, path);
 }
 
 void AbortBuild(BuildState& state) {

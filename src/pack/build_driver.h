@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "pack/build_result.h"
 #include "pack/build_state.h"
@@ -34,11 +33,7 @@ std::string MakeBuildCode();
 // Creates the temporary output as a copy of the viewer program from the program's folder.
 void CopyViewer(BuildState& state);
 
-// Fits `path` into `max_width` pixels (as the host measures text) by putting "..."
-// in the middle of its folder part; the file name is never shortened.
-std::string ShortenPath(const BuildHost& host, std::string_view path, int max_width);
-
-// Shows `path` in a progress panel, shortened to the panel's width less 4 pixels.
+// Shows `path` in a progress panel; the host fits it into the panel.
 void ShowPanelPath(BuildState& state, BuildHost::Panel panel, const std::string& path);
 
 inline constexpr char kViewerName[] = "TvxView.exe";

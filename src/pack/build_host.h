@@ -1,11 +1,9 @@
 // How a build talks to whoever runs it: the progress window, the `tvx` command or a
-// test. The build calls CheckPoint() very often (per character of a page scan), so a
-// host must keep ProcessEvents() cheap and let its UI run at most every few
-// milliseconds.
+// test. The host may run the build on a thread of its own; then every call below comes
+// from that thread.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace tavrin {
 
@@ -13,24 +11,26 @@ class BuildHost {
  public:
   virtual ~BuildHost() = default;
 
-  // A pause where the UI may process pending events; a cancel can arrive here.
-  virtual void ProcessEvents() {}
+  // A check point, where a cancel is noticed: gives true once whoever runs the build
+  // has asked it to stop, and from then on. The build calls it very often (per
+  // character of a page scan), so it must cost next to nothing: no event loop, no lock.
+  virtual bool CheckPoint() { return false; }
   // The application is shutting down (after a fatal error, or told to quit).
   virtual bool IsTerminating() const { return false; }
-  // Asks the application to end once the handlers on the stack have returned.
+  // Asks the application to end once the build has returned.
   virtual void RequestTerminate() {}
 
-  // The three progress panels.
+  // The three progress panels. The output file and current file panels get full
+  // paths; fitting them into the panel is the host's business.
   enum class Panel { kOutputFile, kCurrentFile, kOutputSize };
   virtual void ShowPanelText(Panel /*panel*/, const std::string& /*text*/) {}
-  // Width in pixels of a panel (0 when there is none) and of a text in its font.
-  virtual int PanelWidth(Panel /*panel*/) const { return 0; }
-  virtual int TextWidth(std::string_view text) const { return static_cast<int>(text.size()); }
 
-  // The question before an existing output is overwritten; true for Yes.
+  // The question before an existing output is overwritten; true for Yes. The build
+  // waits for the answer.
   virtual bool AskOverwrite(const std::string& /*message*/) { return true; }
 
-  // An error box: caption and text, with the error icon.
+  // An error box: caption and text, with the error icon. The build waits until it
+  // has been seen.
   virtual void ShowError(const std::string& /*caption*/, const std::string& /*text*/) {}
 
   // The folder of the running program, with its trailing separator.

@@ -1,5 +1,6 @@
 #include "pack/build_state.h"
 
+#include "pack/build_driver.h"
 #include "pack/output_container.h"
 #include "pack/reference_resolver.h"
 
@@ -21,5 +22,7 @@ void BuildState::ReportNotRegularEntry(size_t entry) {
   const BuildEntry& found = Entries.Numbered(entry);
   ReportOutside(found.referrer, RelativeToStartFolder(found.file, StartFolder), OutsideReason::kNotRegularFile);
 }
+
+void BuildState::CancelAsAsked() { AbortBuild(*this); }
 
 }  // namespace tavrin

@@ -74,13 +74,16 @@ struct BuildState {
 
   // True once the build must stop: cancelled, or the application is terminating.
   bool ShouldStop() const { return BuildCancelled || host.IsTerminating(); }
-  // A check point: lets the host's UI run, then tells whether to stop.
+  // A check point: tells whether to stop. A cancel that the host asked for is carried
+  // out here, on the build's own thread, as any other (AbortBuild).
   bool CheckPoint() {
-    host.ProcessEvents();
+    if (host.CheckPoint() && !BuildCancelled) CancelAsAsked();
     return ShouldStop();
   }
 
  private:
+  void CancelAsAsked();
+
   std::optional<BuildOutcome> stop_;
   OutsideCounts outside_counts_;
 };

@@ -50,7 +50,7 @@ bool CommentStartsAt(std::string_view text, std::size_t at) {
 std::size_t OpenerSlot(char opener) { return opener == '(' ? 0 : opener == '[' ? 1 : 2; }
 
 void CheckPoint(BuildHost* host) {
-  if (host != nullptr) host->ProcessEvents();
+  if (host != nullptr) host->CheckPoint();
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ class TCSSPart {
 // discards the tree of an earlier parse. The tree belongs to the parser.
 class TCSSParser {
  public:
-  // host, when not null, gets ProcessEvents() after each token and group; it must
-  // outlive the parser.
+  // host, when not null, gets a CheckPoint() after each token and group (a cancel it
+  // asks for there is carried out at the build's next check point); it must outlive
+  // the parser.
   explicit TCSSParser(BuildHost* host = nullptr);
   ~TCSSParser();
   TCSSParser(const TCSSParser&) = delete;
@@ -127,7 +128,7 @@ using StyleUrlResolver = std::function<std::string(const std::string& value)>;
 // handed to resolve, and when the answer differs from it, the value's tokens between the
 // parentheses are replaced by that answer (comments there keep their place). Values of
 // an unexpected shape, and empty values, are left as written and never handed to
-// resolve. host, when not null, gets ProcessEvents() after each child visited.
+// resolve. host, when not null, gets a CheckPoint() after each child visited.
 void RewriteStyleUrls(TCSSPart& node, const StyleUrlResolver& resolve, BuildHost* host);
 
 // The node's Text followed by the PartSource of each child in order: for a root, the

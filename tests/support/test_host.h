@@ -1,5 +1,6 @@
 // A build host for tests: records what the build shows and can cancel the build at a
-// chosen check point.
+// chosen check point, either directly (AbortBuild in on_check_point) or by asking for
+// it as the progress window does (cancel_requested).
 #pragma once
 
 #include <functional>
@@ -14,9 +15,10 @@ class TestHost : public BuildHost {
  public:
   explicit TestHost(std::string program_folder = "/nonexistent/") : program_folder_(std::move(program_folder)) {}
 
-  void ProcessEvents() override {
+  bool CheckPoint() override {
     ++check_points;
     if (on_check_point) on_check_point(check_points);
+    return cancel_requested;
   }
   bool IsTerminating() const override { return terminating; }
   void RequestTerminate() override { terminating = true; }
@@ -35,6 +37,7 @@ class TestHost : public BuildHost {
 
   long check_points = 0;
   std::function<void(long)> on_check_point;
+  bool cancel_requested = false;  // what CheckPoint answers
   bool terminating = false;
   bool answer_overwrite = true;
   std::vector<std::string> questions;
