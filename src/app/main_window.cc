@@ -18,13 +18,14 @@
 #include "app/message_service.h"
 #include "app/progress_window.h"
 #include "app/small_dialogs.h"
-#include "preview/intro_page.h"
-#include "project/file_kinds.h"
+#include "dialogs/project_options.h"
 #include "i18n/message_catalog.h"
 #include "i18n/ui_language.h"
 #include "platform/paths.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
+#include "preview/intro_page.h"
+#include "project/file_kinds.h"
 
 namespace tavrin {
 
@@ -117,8 +118,8 @@ void TfrmHaupt::BuildActions() {
   connect(menTavrinHomepage, &QAction::triggered, this,
           [this] { QDesktopServices::openUrl(QUrl(Message(Msg::kHomePageAddress))); });
   connect(menBeenden, &QAction::triggered, this, &QWidget::close);
-  // The wizard (menMitWizard) and the options dialog (sbOptionen) come with the
-  // dialogs; until then they open nothing.
+  connect(sbOptionen, &QAction::triggered, this, &TfrmHaupt::ShowOptions);
+  // The wizard (menMitWizard) comes with its dialog; until then it opens nothing.
 }
 
 void TfrmHaupt::BuildToolBar() {
@@ -267,7 +268,8 @@ void TfrmHaupt::OnProjectSaved(const std::string& path) {
 }
 
 void TfrmHaupt::EnableProjectCommands() {
-  for (QAction* action : {sbSpeichern, sbOptionen, sbStartseite, menSpeichern, menSpeichernUnter}) action->setEnabled(true);
+  for (QAction* action : {sbSpeichern, sbOptionen, sbStartseite, menSpeichern, menSpeichernUnter})
+    action->setEnabled(true);
 }
 
 void TfrmHaupt::HideIntroduction() {
@@ -283,6 +285,18 @@ void TfrmHaupt::ShowStartPageInPreview() {
   if (!start.empty() && QFileInfo::exists(QString::fromStdString(start))) {
     HTML->load(QUrl::fromLocalFile(QString::fromStdString(start)));
   }
+}
+
+void TfrmHaupt::ShowOptions() {
+  TfrmProjektOptionen dialog(this, settings_, [this](int topic, QString anchor) { ShowHelp(topic, anchor); });
+  if (dialog.exec() != QDialog::Accepted) return;
+  // The dialog wrote the settings and marked them unsaved; the window follows.
+  ShowStartPageInPreview();
+  const bool ready = IsReadyToBuild(settings_);
+  sbErstellen->setEnabled(ready);
+  menErstellen->setEnabled(ready);
+  sbSpeichern->setEnabled(true);
+  menSpeichern->setEnabled(true);
 }
 
 void TfrmHaupt::NewBlankTemplate() {
