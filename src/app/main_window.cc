@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include <QWebEngineHistory>
 
 #include "app/catalog_text.h"
+#include "app/file_dialog_service.h"
 #include "app/message_service.h"
 #include "app/progress_window.h"
 #include "app/small_dialogs.h"
@@ -401,22 +401,24 @@ void TfrmHaupt::ShowHelp(int topic, QString anchor) {
 
 void TfrmHaupt::AskAndOpen() {
   QString filter = QStringLiteral("Tavrin-") + Message(Msg::kProjects) + QStringLiteral(" (*.tvp)");
-  QString path = QFileDialog::getOpenFileName(this, Message(Msg::kOpen), QString(), filter);
+  QString path = FileDialogService::Current().Ask(
+      this, {FileDialogService::Purpose::kOpen, Message(Msg::kOpen), QString(), filter});
   if (!path.isEmpty()) OpenProject(path);
 }
 
 void TfrmHaupt::AskAndSaveAs() {
   QString filter = QStringLiteral("Tavrin-") + Message(Msg::kProjects) + QStringLiteral(" (*.tvp)");
   QString path =
-      QFileDialog::getSaveFileName(this, Message(Msg::kSaveAs), QString::fromStdString(settings_.Projekt.Projektdatei),
-                                   filter, nullptr, QFileDialog::DontConfirmOverwrite);
+      FileDialogService::Current().Ask(this, {FileDialogService::Purpose::kSave, Message(Msg::kSaveAs),
+                                              QString::fromStdString(settings_.Projekt.Projektdatei), filter});
   if (!path.isEmpty()) SaveProjectTo(path);
 }
 
 void TfrmHaupt::AskStartPage() {
   QString filter = QStringLiteral("HTML-") + Message(Msg::kFiles) + QStringLiteral(" (*.htm *.html)");
-  QString path = QFileDialog::getOpenFileName(this, Message(Msg::kStartPage),
-                                              QString::fromStdString(Trim(settings_.Projekt.Startdatei)), filter);
+  QString path =
+      FileDialogService::Current().Ask(this, {FileDialogService::Purpose::kOpen, Message(Msg::kStartPage),
+                                              QString::fromStdString(Trim(settings_.Projekt.Startdatei)), filter});
   if (!path.isEmpty()) SetStartPage(path);
 }
 
