@@ -11,14 +11,18 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "app/main_window.h"
 #include "dialogs/file_type_dialog.h"
 #include "dialogs/project_options.h"
 #include "i18n/ui_language.h"
+#include "platform/text.h"
 #include "project/option_texts.h"
 #include "support/gui_application.h"
+#include "support/run_tvx.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -355,7 +359,9 @@ TEST_F(OptionsDialogTest, EnteringAPathFieldByMouseOrTabOffersItsFileDialog) {
       QFocusEvent focus_in(QEvent::FocusIn, reason);
       QApplication::sendEvent(field, &focus_in);
       ASSERT_EQ(files.asked.size(), asks ? 1u : 0u) << filter.toStdString() << " reason " << reason;
-      if (asks) EXPECT_TRUE(files.asked[0].filter.startsWith(filter));
+      if (asks) {
+        EXPECT_TRUE(files.asked[0].filter.startsWith(filter));
+      }
     }
   }
 }
@@ -570,6 +576,73 @@ TEST_F(OptionsDialogTest, TheMainWindowsOptionsCommandFollowsOk) {
   EXPECT_TRUE(window.menErstellen->isEnabled());
   EXPECT_TRUE(window.sbSpeichern->isEnabled());
   EXPECT_EQ(settings.Ausgabe.LeistenNav, "1");
+}
+
+// A blank project made in the application gets every setting through the dialog and the
+// saved file holds what was entered.
+TEST_F(OptionsDialogTest, ABlankProjectGetsItsSettingsThroughTheDialogAndSavesThem) {
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+  window.NewBlankTemplate();
+  ASSERT_FALSE(window.sbErstellen->isEnabled());
+  const QString site = QString::fromStdString(dir / "site/");
+  files.answers = {site + QStringLiteral("index.html"), QString::fromStdString(dir / "mark.gif")};
+  WithModal([&] { window.sbOptionen->trigger(); },
+            [](QWidget* modal) {
+              auto* d = qobject_cast<TfrmProjektOptionen*>(modal);
+              ASSERT_NE(d, nullptr);
+              d->sbStartdateiBrowse->click();
+              d->rbAusgabedateiTvx->click();
+              d->cbSpracheAuswahl->setCurrentIndex(3);
+              d->rbFensterMaximiert->click();
+              d->cbFensterRahmen->click();
+              d->cbLeistenStat->click();
+              d->cbLeistenBrandmarkeAnzeigen->click();
+              d->sbLeistenBrandmarkeBrowse->click();
+              d->cbEinschraenkungenDrucken->click();
+              QTest::keyClicks(d->edPasswortStart, QStringLiteral("secret"));
+              d->dtpAblaufdatum->setDate(QDate(2030, 4, 5));
+              d->cbVolltextsucheAktivieren->click();
+              QTest::keyClicks(d->edVolltextsucheErgebnisframe, QStringLiteral("main"));
+              d->lvDateitypen->item(2)->setCheckState(Qt::Checked);
+              d->cbDateitypenOhneAbfrageStarten->click();
+              QTest::keyClick(d->edVolltextsucheErgebnisframe, Qt::Key_Return);
+            });
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().toStdString();
+  EXPECT_TRUE(window.sbErstellen->isEnabled());
+  EXPECT_TRUE(window.sbSpeichern->isEnabled());
+  const std::string project = dir / "walks.tvp";
+  files.answers = {QString::fromStdString(project)};
+  window.menSpeichernUnter->trigger();
+  test::TvxRun shown = test::Tvx(dir.path(), {"project", "show", project});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  // The file keeps short fields left-padded to their width; what counts is the value.
+  std::map<std::string, std::string> saved;
+  std::istringstream lines(shown.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) saved[line.substr(0, equals)] = Trim(line.substr(equals + 1));
+  }
+  const std::map<std::string, std::string> entered = {
+      {"Startdatei", dir / "site/index.html"},
+      {"Ausgabedatei", dir / "site/index.tvx"},
+      {"Ausgabedateityp", "1"},
+      {"LeistenBrandmarke", dir / "mark.gif"},
+      {"Dateitypen", "1WAV/1MID/1TXT/0ZIP/0MP3/0RTF/0EXE"},
+      {"SpracheAuswahl", "3"},
+      {"Fenstermodus", "1"},
+      {"FensterRahmen", "1"},
+      {"LeistenStat", "1"},
+      {"LeistenBrandmarkeAnzeigen", "0"},
+      {"EinschraenkungenDrucken", "1"},
+      {"PasswortStartAktiv", "1"},
+      {"PasswortStart", "secret"},
+      {"AblaufdatumAktiv", "1"},
+      {"Ablaufdatum", "05042030"},
+      {"VolltextsucheAktivieren", "0"},
+      {"VolltextsucheErgebnisframe", "main"},
+      {"DateitypenOhneAbfrageStarten", "1"},
+  };
+  for (const auto& [field, value] : entered) EXPECT_EQ(saved[field], value) << field;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The options dialog's 40 x 25 brand-mark preview. The view gets a short HTML text
 // without a base address of the file system, so it could load no local picture; the
 // picture comes through a scheme of ours instead,
-//   tavrin-brand:///home/ann/site/mark.gif
+//   tavrin-brand:/home/ann/site/mark.gif
 // whose handler serves picture files (by their extension) and nothing else.
 #pragma once
 
