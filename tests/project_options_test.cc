@@ -233,6 +233,23 @@ TEST_F(OptionsDialogTest, WidthAndHeightTakeFourDigitsOnly) {
   EXPECT_EQ(dialog.edFensterBreite->text(), QStringLiteral("1234"));
 }
 
+TEST_F(OptionsDialogTest, TextFieldsHoldNoMoreThanTheirStoredFieldsTake) {
+  TfrmProjektOptionen dialog(nullptr, settings);
+  if (!dialog.cbVolltextsucheAktivieren->isChecked()) dialog.cbVolltextsucheAktivieren->click();
+  ASSERT_TRUE(dialog.edVolltextsucheErgebnisframe->isEnabled());
+  for (QLineEdit* field : {dialog.edPasswortStart, dialog.edVolltextsucheErgebnisframe}) {
+    field->clear();
+    QTest::keyClicks(field, QString(25, QLatin1Char('x')));
+    EXPECT_EQ(field->text().size(), 20);
+    field->clear();
+    for (int i = 0; i < 15; ++i)  // two bytes each
+      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Adiaeresis, QString(QChar(0xE4)), Qt::NoModifier);
+    EXPECT_EQ(field->text(), QString(10, QChar(0xE4)));
+  }
+  dialog.sbOK->click();
+  EXPECT_EQ(settings.Ausgabe.PasswortStart.str(), QString(10, QChar(0xE4)).toStdString()) << "stored whole";
+}
+
 TEST_F(OptionsDialogTest, WindowControlsFollowTheWindowMode) {
   struct Case {
     QRadioButton* TfrmProjektOptionen::*mode;

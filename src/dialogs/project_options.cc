@@ -99,6 +99,19 @@ QString AskForFile(QWidget* parent, FileDialogService::Purpose purpose, const QS
   return FileDialogService::Current().Ask(parent, {purpose, caption, FromStd(TrimmedText(field)), filter}).trimmed();
 }
 
+// Keeps a field's text within a stored field's capacity, which counts bytes: a text
+// that would be cut on OK (mid-character, for non-ASCII text) cannot be typed.
+class ByteLengthValidator : public QValidator {
+ public:
+  ByteLengthValidator(size_t capacity, QObject* parent) : QValidator(parent), capacity_(capacity) {}
+  State validate(QString& input, int&) const override {
+    return static_cast<size_t>(input.toUtf8().size()) <= capacity_ ? Acceptable : Invalid;
+  }
+
+ private:
+  size_t capacity_;
+};
+
 constexpr const char* kTabAnchors[] = {"laschestartausgabedatei", "laschefenster", "lascheeinschraenkungen",
                                        "laschedateitypen"};
 
@@ -283,6 +296,7 @@ void TfrmProjektOptionen::BuildRestrictionsTab() {
   cbPasswortStart = new QCheckBox(gbPasswort);
   edPasswortStart = new QLineEdit(gbPasswort);
   edPasswortStart->setMaxLength(20);
+  edPasswortStart->setValidator(new ByteLengthValidator(settings_.Ausgabe.PasswortStart.capacity(), edPasswortStart));
   edPasswortStart->setEchoMode(QLineEdit::Password);
   password->addWidget(cbPasswortStart);
   password->addWidget(edPasswortStart);
@@ -295,6 +309,8 @@ void TfrmProjektOptionen::BuildRestrictionsTab() {
   lblVolltextsucheErgebnisframe->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edVolltextsucheErgebnisframe = new QLineEdit(gbVolltextsuche);
   edVolltextsucheErgebnisframe->setMaxLength(20);
+  edVolltextsucheErgebnisframe->setValidator(
+      new ByteLengthValidator(settings_.Ausgabe.VolltextsucheErgebnisframe.capacity(), edVolltextsucheErgebnisframe));
   lblVolltextsucheErgebnisframe->setBuddy(edVolltextsucheErgebnisframe);
   search->addWidget(cbVolltextsucheAktivieren);
   search->addWidget(lblVolltextsucheErgebnisframe, 1);
