@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -660,6 +661,9 @@ TEST_F(OptionsDialogTest, ABlankProjectGetsItsSettingsThroughTheDialogAndSavesTh
       {"DateitypenOhneAbfrageStarten", "1"},
   };
   for (const auto& [field, value] : entered) EXPECT_EQ(saved[field], value) << field;
+
+  EXPECT_TRUE(window.Create());
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir / "site/index.tvx"))) << "the project builds";
 }
 
 }  // namespace
