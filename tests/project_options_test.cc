@@ -492,6 +492,7 @@ TEST_F(OptionsDialogTest, FileTypeTabListsTicksAddsAndRemoves) {
   EXPECT_FALSE(dialog.lvDateitypen->item(0)->icon().isNull());
   EXPECT_EQ(dialog.lvDateitypen->item(1)->checkState(), Qt::Checked);
   EXPECT_EQ(dialog.lvDateitypen->item(4)->checkState(), Qt::Unchecked);
+  EXPECT_FALSE(dialog.sbDateitypenEntfernen->isEnabled()) << "nothing selected to remove";
 
   // Adding mp3, listed unticked, ticks and selects its row instead of adding one.
   WithModal([&] { dialog.sbDateitypenHinzufuegen->click(); },

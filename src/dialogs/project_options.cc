@@ -137,10 +137,14 @@ TfrmProjektOptionen::TfrmProjektOptionen(QWidget* parent, ProjectSettings& setti
   buttons->addWidget(sbAbbruch);
   buttons->addWidget(sbOK);
   layout->addLayout(buttons);
+  // Enter means OK wherever the focus is, so no other button looks like the default.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  sbOK->setDefault(true);
   ConnectHandlers();
   InitSprache();
   SettingsToControls();
   LoadFileTypes(settings_.Projekt.Dateitypen);
+  lvDateitypenChange();  // nothing is selected yet, whatever the list holds
   SeeKeysFirst();
   pcProjektOptionen->setCurrentWidget(tsStartAusgabedatei);
   pcProjektOptionen->setFocus();
