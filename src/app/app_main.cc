@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +13,13 @@
 
 #include "app/file_association.h"
 #include "app/main_window.h"
-#include "app/persisted_settings.h"
-#include "preview/intro_page.h"
-#include "i18n/ui_language.h"
 #include "app/message_service.h"
+#include "app/persisted_settings.h"
 #include "i18n/message_catalog.h"
+#include "i18n/ui_language.h"
 #include "platform/text.h"
+#include "preview/brand_preview.h"
+#include "preview/intro_page.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   RegisterIntroScheme();
+  RegisterBrandScheme();
   // WebEngine describes its graphics set-up on every start; that is no news to a user.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
   QApplication application(argc, argv);
@@ -80,8 +82,9 @@ int main(int argc, char** argv) {
   } else if (settings.Projekt.Projektdatei.empty()) {
     // The load failed and said why.
   } else {
-    std::fprintf(stderr, "Tavrin: the project is not ready to build: it needs a start file, an output file, and a "
-                         "brand mark while the navigation bar is shown.\n");
+    std::fprintf(stderr,
+                 "Tavrin: the project is not ready to build: it needs a start file, an output file, and a "
+                 "brand mark while the navigation bar is shown.\n");
   }
   window.SaveRecent();  // the built project stands first in the recent list
   // Unlike a desktop program of old, the exit status tells whether the output is complete.

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
@@ -15,16 +14,18 @@
 #include <QWebEngineHistory>
 
 #include "app/catalog_text.h"
+#include "app/file_dialog_service.h"
 #include "app/message_service.h"
 #include "app/progress_window.h"
 #include "app/small_dialogs.h"
-#include "preview/intro_page.h"
-#include "project/file_kinds.h"
+#include "dialogs/project_options.h"
 #include "i18n/message_catalog.h"
 #include "i18n/ui_language.h"
 #include "platform/paths.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
+#include "preview/intro_page.h"
+#include "project/file_kinds.h"
 
 namespace tavrin {
 
@@ -117,8 +118,8 @@ void TfrmHaupt::BuildActions() {
   connect(menTavrinHomepage, &QAction::triggered, this,
           [this] { QDesktopServices::openUrl(QUrl(Message(Msg::kHomePageAddress))); });
   connect(menBeenden, &QAction::triggered, this, &QWidget::close);
-  // The wizard (menMitWizard) and the options dialog (sbOptionen) come with the
-  // dialogs; until then they open nothing.
+  connect(sbOptionen, &QAction::triggered, this, &TfrmHaupt::ShowOptions);
+  // The wizard (menMitWizard) comes with its dialog; until then it opens nothing.
 }
 
 void TfrmHaupt::BuildToolBar() {
@@ -267,7 +268,8 @@ void TfrmHaupt::OnProjectSaved(const std::string& path) {
 }
 
 void TfrmHaupt::EnableProjectCommands() {
-  for (QAction* action : {sbSpeichern, sbOptionen, sbStartseite, menSpeichern, menSpeichernUnter}) action->setEnabled(true);
+  for (QAction* action : {sbSpeichern, sbOptionen, sbStartseite, menSpeichern, menSpeichernUnter})
+    action->setEnabled(true);
 }
 
 void TfrmHaupt::HideIntroduction() {
@@ -283,6 +285,18 @@ void TfrmHaupt::ShowStartPageInPreview() {
   if (!start.empty() && QFileInfo::exists(QString::fromStdString(start))) {
     HTML->load(QUrl::fromLocalFile(QString::fromStdString(start)));
   }
+}
+
+void TfrmHaupt::ShowOptions() {
+  TfrmProjektOptionen dialog(this, settings_, [this](int topic, QString anchor) { ShowHelp(topic, anchor); });
+  if (dialog.exec() != QDialog::Accepted) return;
+  // The dialog wrote the settings and marked them unsaved; the window follows.
+  ShowStartPageInPreview();
+  const bool ready = IsReadyToBuild(settings_);
+  sbErstellen->setEnabled(ready);
+  menErstellen->setEnabled(ready);
+  sbSpeichern->setEnabled(true);
+  menSpeichern->setEnabled(true);
 }
 
 void TfrmHaupt::NewBlankTemplate() {
@@ -387,22 +401,24 @@ void TfrmHaupt::ShowHelp(int topic, QString anchor) {
 
 void TfrmHaupt::AskAndOpen() {
   QString filter = QStringLiteral("Tavrin-") + Message(Msg::kProjects) + QStringLiteral(" (*.tvp)");
-  QString path = QFileDialog::getOpenFileName(this, Message(Msg::kOpen), QString(), filter);
+  QString path = FileDialogService::Current().Ask(
+      this, {FileDialogService::Purpose::kOpen, Message(Msg::kOpen), QString(), filter});
   if (!path.isEmpty()) OpenProject(path);
 }
 
 void TfrmHaupt::AskAndSaveAs() {
   QString filter = QStringLiteral("Tavrin-") + Message(Msg::kProjects) + QStringLiteral(" (*.tvp)");
   QString path =
-      QFileDialog::getSaveFileName(this, Message(Msg::kSaveAs), QString::fromStdString(settings_.Projekt.Projektdatei),
-                                   filter, nullptr, QFileDialog::DontConfirmOverwrite);
+      FileDialogService::Current().Ask(this, {FileDialogService::Purpose::kSave, Message(Msg::kSaveAs),
+                                              QString::fromStdString(settings_.Projekt.Projektdatei), filter});
   if (!path.isEmpty()) SaveProjectTo(path);
 }
 
 void TfrmHaupt::AskStartPage() {
   QString filter = QStringLiteral("HTML-") + Message(Msg::kFiles) + QStringLiteral(" (*.htm *.html)");
-  QString path = QFileDialog::getOpenFileName(this, Message(Msg::kStartPage),
-                                              QString::fromStdString(Trim(settings_.Projekt.Startdatei)), filter);
+  QString path =
+      FileDialogService::Current().Ask(this, {FileDialogService::Purpose::kOpen, Message(Msg::kStartPage),
+                                              QString::fromStdString(Trim(settings_.Projekt.Startdatei)), filter});
   if (!path.isEmpty()) SetStartPage(path);
 }
 

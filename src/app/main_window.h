@@ -46,6 +46,8 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   bool SaveProjectTo(const QString& path);
   bool Save();
   void SetStartPage(const QString& path);
+  // The options dialog; after its OK the preview reloads and Create and Save follow.
+  void ShowOptions();
   bool Create();
   void ShowHelp(int topic, QString anchor);
   void SwitchLanguage(int language);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "preview/brand_preview.h"
 #include "preview/intro_page.h"
 #include "support/virtual_display.h"
 
@@ -30,7 +31,8 @@ class GuiApplicationEnd : public ::testing::Environment {
   void TearDown() override { Application().reset(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const kGuiApplicationEnd = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnd);
+[[maybe_unused]] ::testing::Environment* const kGuiApplicationEnd =
+    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnd);
 
 }  // namespace
 
@@ -43,6 +45,7 @@ void EnsureGuiApplication() {
   // WebEngine otherwise reports its set-up at length on the first page.
   ::setenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false", 0);
   RegisterIntroScheme();
+  RegisterBrandScheme();
   static int argc = 1;
   static char name[] = "tavrin_tests";
   static char* argv[] = {name, nullptr};
