@@ -8,6 +8,7 @@
 // benchmark's label names where its input came from.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,21 +17,20 @@
 #include <iterator>
 #include <optional>
 #include <random>
-#include <stdlib.h>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "format/entry_archive.h"
+#include "format/output_reader.h"
 #include "pack/attribute_scanner.h"
+#include "pack/build_driver.h"
 #include "pack/build_host.h"
 #include "pack/build_state.h"
 #include "pack/css_parser.h"
-#include "pack/build_driver.h"
-#include "format/entry_archive.h"
-#include "project/file_kinds.h"
-#include "format/output_reader.h"
 #include "platform/text.h"
+#include "project/file_kinds.h"
 #include "project/settings.h"
 #include "project/text_encoding.h"
 #include "reader/search_index.h"
@@ -40,10 +40,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kPageBytes = size_t{1} << 20;        // one large page, as a long reference page
+constexpr size_t kPageBytes = size_t{1} << 20;          // one large page, as a long reference page
 constexpr size_t kStylesheetBytes = size_t{256} << 10;  // stylesheets are smaller than pages
-constexpr size_t kDirectoryBytes = size_t{64} << 10;   // the directory of a few thousand entries
-constexpr size_t kRandomBytes = size_t{4} << 20;       // a picture that does not compress
+constexpr size_t kDirectoryBytes = size_t{64} << 10;    // the directory of a few thousand entries
+constexpr size_t kRandomBytes = size_t{4} << 20;        // a picture that does not compress
 
 const fs::path kPythonDocs = "/usr/share/doc/python3.11/html";
 const fs::path kSampleSite = fs::path(TAVRIN_SOURCE_DIR) / "examples" / "sample";
@@ -117,17 +117,25 @@ std::string GeneratedPage(size_t size) {
       "<body background=\"img/paper.png\">\n";
   for (int section = 0; page.size() < size; ++section) {
     std::string n = std::to_string(section);
-    page += "<div class=\"section\" id=\"s" + n + "\"><h2>Section " + n +
-            "<a class=\"headerlink\" href=\"#s" + n + "\" title=\"Link to this heading\">&para;</a></h2>\n"
-            "<p>The <a class=\"reference internal\" href=\"library/module" + n +
-            ".html#module-module" + n + "\"><code class=\"xref py py-mod\">module" + n +
+    page += "<div class=\"section\" id=\"s" + n + "\"><h2>Section " + n + "<a class=\"headerlink\" href=\"#s" + n +
+            "\" title=\"Link to this heading\">&para;</a></h2>\n"
+            "<p>The <a class=\"reference internal\" href=\"library/module" +
+            n + ".html#module-module" + n + "\"><code class=\"xref py py-mod\">module" + n +
             "</code></a> module gives access to the underlying services; see "
-            "<a href=\"https://example.org/docs/" + n + "\">the upstream notes</a> and "
-            "<a href=\"../tutorial/part" + n + ".html\">the tutorial</a> for examples.</p>\n"
-            "<table><tr><td background=\"img/cell.gif\" style=\"padding: 2px; background: url(img/row" + n +
+            "<a href=\"https://example.org/docs/" +
+            n +
+            "\">the upstream notes</a> and "
+            "<a href=\"../tutorial/part" +
+            n +
+            ".html\">the tutorial</a> for examples.</p>\n"
+            "<table><tr><td background=\"img/cell.gif\" style=\"padding: 2px; background: url(img/row" +
+            n +
             ".png)\">Cell</td></tr></table>\n"
-            "<img src=\"_images/figure" + n + ".png\" alt=\"Figure " + n + "\" width=\"400\" height=\"300\">\n"
-            "<pre><span class=\"gp\">&gt;&gt;&gt; </span><span class=\"kn\">import</span> module" + n +
+            "<img src=\"_images/figure" +
+            n + ".png\" alt=\"Figure " + n +
+            "\" width=\"400\" height=\"300\">\n"
+            "<pre><span class=\"gp\">&gt;&gt;&gt; </span><span class=\"kn\">import</span> module" +
+            n +
             "\n</pre>\n<form action=\"search.html\" method=\"get\"><input type=\"text\" name=\"q\"></form>\n"
             "</div>\n";
   }
@@ -138,10 +146,14 @@ std::string GeneratedStylesheet(size_t size) {
   std::string css = "@import url(\"base.css\");\n";
   for (int rule = 0; css.size() < size; ++rule) {
     std::string n = std::to_string(rule);
-    css += "div.section" + n + " > h2, .note" + n + " {\n  margin: 0 0 1em 0;\n  font: 1.2em/1.4 \"Lucida Grande\", sans-serif;\n"
-           "  background: #f8f8f8 url(img/bg" + n + ".png) no-repeat top left; /* heading */\n"
+    css += "div.section" + n + " > h2, .note" + n +
+           " {\n  margin: 0 0 1em 0;\n  font: 1.2em/1.4 \"Lucida Grande\", sans-serif;\n"
+           "  background: #f8f8f8 url(img/bg" +
+           n +
+           ".png) no-repeat top left; /* heading */\n"
            "  border-left: 3px solid #3b6;\n}\n"
-           "@media print { .note" + n + " { list-style-image: url('bullet" + n + ".gif'); } }\n";
+           "@media print { .note" +
+           n + " { list-style-image: url('bullet" + n + ".gif'); } }\n";
   }
   return css;
 }
@@ -229,8 +241,8 @@ void ScanPasses(benchmark::State& bench, std::initializer_list<AttributePass> pa
 }
 
 void BM_SixAttributePasses(benchmark::State& bench) {
-  ScanPasses(bench, {AttributePass::kHref, AttributePass::kSrc, AttributePass::kBackground,
-                     AttributePass::kContent, AttributePass::kAction, AttributePass::kStyle});
+  ScanPasses(bench, {AttributePass::kHref, AttributePass::kSrc, AttributePass::kBackground, AttributePass::kContent,
+                     AttributePass::kAction, AttributePass::kStyle});
 }
 BENCHMARK(BM_SixAttributePasses)->Unit(benchmark::kMillisecond);
 

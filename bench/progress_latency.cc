@@ -135,8 +135,8 @@ class GuiProbe : public QObject {
   void Tick() {
     qint64 now = clock_.nsecsElapsed();
     tick.Add(std::max<qint64>(0, now - armed_ns_ - interval_ms_ * 1000000LL) / 1e6, now / 1e6);
-    QMetaObject::invokeMethod(this, [this, now] { queued.Add((clock_.nsecsElapsed() - now) / 1e6, now / 1e6); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, now] { queued.Add((clock_.nsecsElapsed() - now) / 1e6, now / 1e6); }, Qt::QueuedConnection);
     if (paint_asked_ns_ < 0) {
       paint_asked_ns_ = clock_.nsecsElapsed();
       window_.update();
@@ -209,9 +209,10 @@ RunResult BuildOnce(ProjectSettings& settings, std::mt19937& random, std::option
 }
 
 void PrintRun(int run, const RunResult& r) {
-  std::printf("run %2d  %-8s build %7.1f  worst (at): tick %6.2f (%6.0f)  queued call %6.2f (%6.0f)  paint %6.2f (%6.0f)",
-              run, r.completed ? "finished" : "ended", r.build_ms, r.tick.ms, r.tick.at_ms, r.queued.ms, r.queued.at_ms,
-              r.paint.ms, r.paint.at_ms);
+  std::printf(
+      "run %2d  %-8s build %7.1f  worst (at): tick %6.2f (%6.0f)  queued call %6.2f (%6.0f)  paint %6.2f (%6.0f)", run,
+      r.completed ? "finished" : "ended", r.build_ms, r.tick.ms, r.tick.at_ms, r.queued.ms, r.queued.at_ms, r.paint.ms,
+      r.paint.at_ms);
   if (r.cancel_handled_ms) std::printf("  cancel handled %6.2f", *r.cancel_handled_ms);
   if (r.cancel_ended_ms) std::printf("  build ended %6.2f after cancel", *r.cancel_ended_ms);
   std::printf("\n");
@@ -240,7 +241,8 @@ int Main(int argc, char** argv) {
   bool shots = !options->screenshots.empty();
 
   // The first run builds to the end; its length bounds the moments of the cancels.
-  RunResult full = BuildOnce(settings, random, std::nullopt, shots ? folder + QStringLiteral("running") + suffix : QString());
+  RunResult full =
+      BuildOnce(settings, random, std::nullopt, shots ? folder + QStringLiteral("running") + suffix : QString());
   PrintRun(0, full);
   if (shots) {
     // The finished window stays open until Finished is pressed; grab it then close it.

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
+#include "i18n/message_catalog.h"
+#include "pack/attribute_scanner.h"
 #include "pack/build_driver.h"
 #include "pack/build_result.h"
-#include "pack/attribute_scanner.h"
 #include "pack/crawl.h"
 #include "pack/link_report.h"
-#include "i18n/message_catalog.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "project/settings.h"
@@ -93,7 +93,8 @@ class BuildTest : public ::testing::Test {
 
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
-    for (const auto& o : outside) rows.push_back(o.page + "|" + o.reference + "|" + ReasonText({o.page, o.reference, o.reason, o.extension}));
+    for (const auto& o : outside)
+      rows.push_back(o.page + "|" + o.reference + "|" + ReasonText({o.page, o.reference, o.reason, o.extension}));
     return rows;
   }
 
@@ -119,7 +120,8 @@ TEST_F(BuildTest, StartPageAloneGivesThreeEntriesAndFourRows) {
   EXPECT_EQ(out.entries[2].content, "<html><body>Hello</body></html>");
   EXPECT_TRUE(host.errors.empty());
   EXPECT_EQ(host.current_files.back(), "FINISHED!");
-  EXPECT_EQ(host.last_size_text, std::to_string(std::filesystem::file_size(settings.Projekt.Ausgabedatei) / 1024) + " KB");
+  EXPECT_EQ(host.last_size_text,
+            std::to_string(std::filesystem::file_size(settings.Projekt.Ausgabedatei) / 1024) + " KB");
 }
 
 TEST_F(BuildTest, SettingsBlockCarriesTheSettings) {
@@ -158,19 +160,20 @@ TEST_F(BuildTest, ReferencesBecomeEntryNumbers) {
   dir.Write("site/next.htm", "next");
   dir.Write("site/script.php", "php");
   dir.Write("site/done.htm", "done");
-  ASSERT_TRUE(Build(
-      "<img src=\"img/A.gif\"><a href='page.htm#part'>p</a>"
-      "<IMG SRC=IMG\\a.GIF><img src=./img/a.gif><a href=b.htm><img src=x>"
-      "<embed src=sound.wav><meta http-equiv=refresh content=\"5; URL=next.htm\">"
-      "<meta name=x content=\"b.htm\"><a href=script.php>s</a>"
-      "<form action=done.htm><div action=b.htm></div>"
-      "<a href=\"http://example.com/\"><a href=mailto:x@example.com><a href=#top>"
-      "<p style=\" background: url( img/a.gif ) \"><a href=missing.htm>"));
+  ASSERT_TRUE(
+      Build("<img src=\"img/A.gif\"><a href='page.htm#part'>p</a>"
+            "<IMG SRC=IMG\\a.GIF><img src=./img/a.gif><a href=b.htm><img src=x>"
+            "<embed src=sound.wav><meta http-equiv=refresh content=\"5; URL=next.htm\">"
+            "<meta name=x content=\"b.htm\"><a href=script.php>s</a>"
+            "<form action=done.htm><div action=b.htm></div>"
+            "<a href=\"http://example.com/\"><a href=mailto:x@example.com><a href=#top>"
+            "<p style=\" background: url( img/a.gif ) \"><a href=missing.htm>"));
   test::ParsedOutput out = Output();
   std::vector<std::string> names;
   for (const auto& e : out.entries) names.push_back(e.name);
   // HREF targets first (page.htm, b.htm), then SRC (img/A.gif), CONTENT (next.htm), ACTION (done.htm).
-  EXPECT_EQ(names, (std::vector<std::string>{"", "", "INDEX.HTM", "PAGE.HTM", "B.HTM", "A.GIF", "NEXT.HTM", "DONE.HTM"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"", "", "INDEX.HTM", "PAGE.HTM", "B.HTM", "A.GIF", "NEXT.HTM", "DONE.HTM"}));
   EXPECT_EQ(out.entries[2].content,
             "<img src=\"?6\"><a href='?4#part'>p</a>"
             "<IMG SRC=?6><img src=?6><a href=?5><img src=x>"
@@ -350,7 +353,8 @@ TEST_F(BuildTest, MissingOutputFolderIsACreationError) {
   settings.Projekt.Ausgabedatei = dir / "no/such/folder/out.tvx";
   EXPECT_FALSE(Build("page"));
   ASSERT_EQ(host.errors.size(), 1u);
-  EXPECT_EQ(host.errors[0].rfind("Tavrin 1.56\nThe output file could not be created.\r\n\r\n\"", 0), 0u) << host.errors[0];
+  EXPECT_EQ(host.errors[0].rfind("Tavrin 1.56\nThe output file could not be created.\r\n\r\n\"", 0), 0u)
+      << host.errors[0];
   EXPECT_FALSE(OutputExists());
 }
 
@@ -369,7 +373,8 @@ TEST_F(BuildTest, OverwriteQuestion) {
   host.answer_overwrite = false;
   EXPECT_FALSE(Build("page"));
   ASSERT_EQ(host.questions.size(), 1u);
-  EXPECT_EQ(host.questions[0], "File '" + old_output + "' already exists.\nDo you want to overwrite the existing file?");
+  EXPECT_EQ(host.questions[0],
+            "File '" + old_output + "' already exists.\nDo you want to overwrite the existing file?");
   EXPECT_EQ(test::TempDir::Read(old_output), "old");
   EXPECT_TRUE(host.errors.empty());
 
@@ -413,8 +418,7 @@ TEST_F(BuildTest, TheResultSaysHowTheBuildEnded) {
       {"the application ending", [&] { host.terminating = true; }, BuildOutcome::kCancelled},
       {"no start page", [&] { std::filesystem::remove(dir / "site/index.htm"); }, BuildOutcome::kRefused},
       {"no viewer for an executable output", [&] { settings.Projekt.Ausgabedateityp = "0"; }, BuildOutcome::kRefused},
-      {"a brand mark whose name holds |",
-       [&] { settings.Projekt.LeistenBrandmarke = dir.Write("m|ark.gif", "mark"); },
+      {"a brand mark whose name holds |", [&] { settings.Projekt.LeistenBrandmarke = dir.Write("m|ark.gif", "mark"); },
        BuildOutcome::kRefused},
       {"no folder for the output", [&] { settings.Projekt.Ausgabedatei = dir / "none/out.tvx"; },
        BuildOutcome::kFailed},
@@ -475,7 +479,8 @@ TEST_F(BuildTest, CancelAtAnyCheckPoint) {
   dir.Write("site/a.gif", std::string(300000, 'a'));
   dir.Write("site/b.htm", "<img src=a.gif>" + std::string(2000, 'x'));
   dir.Write("site/s.css", "x { background: url(a.gif) }");
-  dir.Write("site/index.htm", "<a href=b.htm><link href=s.css><p style='background:url(a.gif)'>" + std::string(3000, 'y'));
+  dir.Write("site/index.htm",
+            "<a href=b.htm><link href=s.css><p style='background:url(a.gif)'>" + std::string(3000, 'y'));
   for (unsigned workers : {0u, 2u}) {
     threads = workers;
     ASSERT_TRUE(Build());
@@ -538,7 +543,8 @@ TEST_F(BuildTest, WorkersWriteTheSameBytesAsOneThread) {
     std::string page = "<link rel=stylesheet href=s.css><img src=" + name + ".gif><a href=" + next +
                        ".htm#x>n</a><a href=index.htm>" + std::string(i * 50, 'z') + "<a href=gone" + name + ".htm>";
     if (i % 5 == 0) page += "<p style='background: url(" + next + ".gif)'>";
-    if (i % 7 == 0) page += "<x style=\"a href=" + next + ".htm\"><meta http-equiv=refresh content='1; URL=" + next + ".htm'>";
+    if (i % 7 == 0)
+      page += "<x style=\"a href=" + next + ".htm\"><meta http-equiv=refresh content='1; URL=" + next + ".htm'>";
     if (i % 11 == 0) page += "<img src=big.png><a href=\"http://example.com/" + name + "\">";
     dir.Write("site/" + name + ".htm", page);
     if (i % 2 == 0) index += "<a href=" + name + ".htm>";
@@ -575,9 +581,9 @@ TEST_F(BuildTest, WhatCannotBePackedStaysOutsideWithItsReason) {
     ASSERT_TRUE(Build("<img src='a|b.gif'><img src=PIPE.gif><a href=pipe.htm><img src=ok.gif>")) << host.errors.at(0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"", "", "INDEX.HTM", "OK.GIF"}));
     EXPECT_EQ(Content(3), "<img src='a|b.gif'><img src=PIPE.gif><a href=pipe.htm><img src=?4>");
-    EXPECT_EQ(Rows(), (std::vector<std::string>{index + "|pipe.htm|not a regular file",
-                                                index + "|a|b.gif|name holds \"|\"",
-                                                index + "|PIPE.gif|not a regular file"}))
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{index + "|pipe.htm|not a regular file", index + "|a|b.gif|name holds \"|\"",
+                                        index + "|PIPE.gif|not a regular file"}))
         << workers;
   }
 }

@@ -23,10 +23,10 @@ class CliBuildTest : public ::testing::Test {
  protected:
   void NewProject(const std::string& start, const std::string& output, const std::string& type = "1",
                   const std::string& set = "Dateitypen=1WAV/1MID/1TXT/0ZIP/0MP3/0RTF/0EXE") {
-    ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", output, "--type", type,
-                               "--set", set})
-                  .status,
-              0);
+    ASSERT_EQ(
+        Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", output, "--type", type, "--set", set})
+            .status,
+        0);
   }
 
   TempDir dir;
@@ -36,8 +36,9 @@ TEST_F(CliBuildTest, BuildsTheSampleIntoAValidOutput) {
   NewProject(kSample, "sample.tvx");
   test::TvxRun build = Tvx(dir.path(), {"build", "--report", "links.tsv", "p.tvp"});
   ASSERT_EQ(build.status, 0) << build.err;
-  EXPECT_NE(build.err.find("19 entries; references outside: 3 to missing files, 1 to types not admitted, 1 to other hosts."),
-            std::string::npos)
+  EXPECT_NE(
+      build.err.find("19 entries; references outside: 3 to missing files, 1 to types not admitted, 1 to other hosts."),
+      std::string::npos)
       << build.err;
 
   test::TvxRun check = Shell("python3 " + ShellQuoted(kChecker) + " " + ShellQuoted(dir / "sample.tvx"));
@@ -84,8 +85,7 @@ TEST_F(CliBuildTest, SummaryNamesTypesLeftOutAndWhatWebLinksWouldAdd) {
   EXPECT_NE(build.err.find("2 references to missing files would be found with --web-links"), std::string::npos)
       << build.err;
   EXPECT_NE(TempDir::Read(dir / "r.tsv").find("\tdoc.pdf\ttype not admitted (.pdf)\n"), std::string::npos);
-  EXPECT_NE(TempDir::Read(dir / "r.tsv").find("\thttps://example.com/\taddress on another host\n"),
-            std::string::npos);
+  EXPECT_NE(TempDir::Read(dir / "r.tsv").find("\thttps://example.com/\taddress on another host\n"), std::string::npos);
 }
 
 TEST_F(CliBuildTest, ProjectsThatCannotBeBuiltExitNonZeroWithTheReason) {

@@ -38,9 +38,10 @@ std::string ShowLines(const FieldValues& values) {
 TEST(CliProjectTest, NewWritesAProjectThatShowPrints) {
   TempDir dir;
   const std::string root = RealPath(dir.path());
-  TvxRun created = Tvx(dir.path(), {"project", "new", "p.tvp", "--start", "site/index.htm", "--output", "../out/site.tvx",
-                                 "--type", "1", "--set", "FensterBreite=800", "--set", "PasswortStart=pass word",
-                                 "--set", "LeistenBrandmarke=img/./mark.gif", "--set", "Ablaufdatum=01012030"});
+  TvxRun created =
+      Tvx(dir.path(), {"project", "new", "p.tvp", "--start", "site/index.htm", "--output", "../out/site.tvx", "--type",
+                       "1", "--set", "FensterBreite=800", "--set", "PasswortStart=pass word", "--set",
+                       "LeistenBrandmarke=img/./mark.gif", "--set", "Ablaufdatum=01012030"});
   ASSERT_EQ(created.status, 0) << created.err;
   EXPECT_EQ(created.out, "");
 
@@ -143,15 +144,35 @@ TEST(CliProjectTest, ShowOfABadFilePrintsTheCatalogMessage) {
 
 TEST(CliProjectTest, ResaveWritesTheCurrentFormat) {
   FieldValues v3 = {
-      {"Startdatei", " /site/index.htm "}, {"Ausgabedatei", "/out/site.exe"}, {"Ausgabedateityp", "0"},
-      {"LeistenBrandmarke", "/img/mark.gif"}, {"Dateitypen", "1WAV/0ZIP"}, {"SpracheAuswahl", "1"},
-      {"Fenstermodus", "1"}, {"FensterRahmen", "0"}, {"FensterBeenden", "1"}, {"FensterBreite", "640"},
-      {"FensterHoehe", "480"}, {"FensterFixiert", "1"}, {"LeistenMenue", "0"}, {"LeistenNav", "1"},
-      {"LeistenStat", "0"}, {"EinschraenkungenKopieren", "1"}, {"EinschraenkungenDrucken", "0"},
-      {"EinschraenkungenSuchen", "1"}, {"VolltextsucheAktivieren", "0"}, {"VolltextsucheErgebnisframe", "hits"},
-      {"EinschraenkungenExterneLinks", "1"}, {"EinschraenkungenReserviert", "0"},
-      {"EinschraenkungenBildSpeichernUnter", "1"}, {"PasswortStartAktiv", "1"}, {"PasswortStart", "pw"},
-      {"PasswortEndeAktiv", "0"}, {"PasswortEnde", ""}, {"AblaufdatumAktiv", "1"}, {"Ablaufdatum", "24122029"},
+      {"Startdatei", " /site/index.htm "},
+      {"Ausgabedatei", "/out/site.exe"},
+      {"Ausgabedateityp", "0"},
+      {"LeistenBrandmarke", "/img/mark.gif"},
+      {"Dateitypen", "1WAV/0ZIP"},
+      {"SpracheAuswahl", "1"},
+      {"Fenstermodus", "1"},
+      {"FensterRahmen", "0"},
+      {"FensterBeenden", "1"},
+      {"FensterBreite", "640"},
+      {"FensterHoehe", "480"},
+      {"FensterFixiert", "1"},
+      {"LeistenMenue", "0"},
+      {"LeistenNav", "1"},
+      {"LeistenStat", "0"},
+      {"EinschraenkungenKopieren", "1"},
+      {"EinschraenkungenDrucken", "0"},
+      {"EinschraenkungenSuchen", "1"},
+      {"VolltextsucheAktivieren", "0"},
+      {"VolltextsucheErgebnisframe", "hits"},
+      {"EinschraenkungenExterneLinks", "1"},
+      {"EinschraenkungenReserviert", "0"},
+      {"EinschraenkungenBildSpeichernUnter", "1"},
+      {"PasswortStartAktiv", "1"},
+      {"PasswortStart", "pw"},
+      {"PasswortEndeAktiv", "0"},
+      {"PasswortEnde", ""},
+      {"AblaufdatumAktiv", "1"},
+      {"Ablaufdatum", "24122029"},
   };
   // What version 07 holds for it: the same fields, trimmed paths, and the defaults of
   // the fields version 03 lacks (the language menu offered, as older outputs did).

@@ -106,12 +106,12 @@ TEST(UnescapeCssTest, ReplacesTheThreeEscapeFormsOnly) {
       {R"(a\(b\).gif)", "a(b).gif"},
       {R"("x\"y\'z")", R"("x"y'z")"},
       {R"(\[\]\{\}\\)", R"([]{}\)"},
-      {R"(\41 b)", "Ab"},            // two digits and a blank
+      {R"(\41 b)", "Ab"},  // two digits and a blank
       {R"(\e9 )", "\xe9"},
-      {R"(\0000e9z)", "\xe9z"},      // six digits: the last two give the byte
+      {R"(\0000e9z)", "\xe9z"},  // six digits: the last two give the byte
       {R"(\00263A)", ":"},
       {R"(\00 )", "\0"s},
-      {R"(\41x)", R"(\41x)"},        // neither form: the backslash stays
+      {R"(\41x)", R"(\41x)"},  // neither form: the backslash stays
       {R"(\4)", R"(\4)"},
       {R"(\g\n)", R"(\g\n)"},
       {R"(\00e9)", R"(\00e9)"},
@@ -127,10 +127,17 @@ TEST(TCSSParserTest, NextUnitIsACharacterOrAnEscape) {
     std::string text, unit;
   };
   const std::vector<Case> cases = {
-      {"ab", "a"},           {R"(\"x)", R"(\")"},         {R"(\\x)", R"(\\)"},
-      {R"(\41 x)", R"(\41 )"}, {R"(\41x)", R"(\)"},        {R"(\0000e9z)", R"(\0000e9)"},
-      {R"(\00e9)", R"(\)"},  {R"(\)", R"(\)"},            {"", ""},
-      {R"(\00000g1)", R"(\)"}, {"\xff", "\xff"},
+      {"ab", "a"},
+      {R"(\"x)", R"(\")"},
+      {R"(\\x)", R"(\\)"},
+      {R"(\41 x)", R"(\41 )"},
+      {R"(\41x)", R"(\)"},
+      {R"(\0000e9z)", R"(\0000e9)"},
+      {R"(\00e9)", R"(\)"},
+      {R"(\)", R"(\)"},
+      {"", ""},
+      {R"(\00000g1)", R"(\)"},
+      {"\xff", "\xff"},
   };
   for (const Case& c : cases) {
     TCSSParser parser;
@@ -232,20 +239,20 @@ TEST(RewriteStylesheetTest, RewritesUrlValuesOfValidShape) {
 
 TEST(RewriteStylesheetTest, LeavesOtherShapesAloneWithoutAskingTheResolver) {
   const std::vector<std::string> cases = {
-      "url(http://x/y.gif)",           // a separator inside
+      "url(http://x/y.gif)",  // a separator inside
       "url(img/a.gif, b)",
-      R"(url("img/a.gif" "b"))",       // a second string
-      R"(url("img/a.gif"x))",          // a word after a quoted part
-      R"(url(x"img/a.gif"))",          // a string after a one-character value
-      "url([img/a.gif])",              // a group inside
-      "url(<!--img/a.gif)",            // "<!--" ends the group before its ")"
-      "url(img/a.gif",                 // never closed
+      R"(url("img/a.gif" "b"))",  // a second string
+      R"(url("img/a.gif"x))",     // a word after a quoted part
+      R"(url(x"img/a.gif"))",     // a string after a one-character value
+      "url([img/a.gif])",         // a group inside
+      "url(<!--img/a.gif)",       // "<!--" ends the group before its ")"
+      "url(img/a.gif",            // never closed
       "url{img/a.gif}",
       "url[img/a.gif]",
       "url()",
       "url (img/a.gif)",
       "url(/* only a comment */)",
-      "url( )",                        // empty values name no file
+      "url( )",  // empty values name no file
       R"(url(""))",
       "url( '' )",
       "a{b:c} url",
@@ -301,8 +308,8 @@ TEST(TCSSParserTest, DeepNestingNeedsNoDeepStack) {
   EXPECT_EQ(parser.Root()->Part(0)->Count(), 3u);
   EXPECT_EQ(parser.Root()->Part(0)->Part(2)->Text, "}");
 
-  const std::string nested = std::string(depth, 'a') + std::string(depth, '(') + "url(img/a.gif)" +
-                             std::string(depth, ')');
+  const std::string nested =
+      std::string(depth, 'a') + std::string(depth, '(') + "url(img/a.gif)" + std::string(depth, ')');
   std::string expected = nested;
   expected.replace(nested.find("img/a.gif"), 9, "?7");
   FakeResolver resolver;
@@ -336,8 +343,7 @@ void ExpectWellFormed(const TCSSPart& part, const std::string& input) {
       for (std::size_t i = 1; i + 1 < node->Count(); ++i) {
         const TCSSPart* child = node->Part(i);
         ASSERT_NE(child->Kind, TCSSPartKind::pkOpen) << input;
-        ASSERT_FALSE(child->Kind == TCSSPartKind::pkClose && ClosingPartner(child->Text.at(0)) == opener)
-            << input;
+        ASSERT_FALSE(child->Kind == TCSSPartKind::pkClose && ClosingPartner(child->Text.at(0)) == opener) << input;
       }
     }
     for (std::size_t i = 0; i < node->Count(); ++i) pending.push_back(node->Part(i));
@@ -347,8 +353,8 @@ void ExpectWellFormed(const TCSSPart& part, const std::string& input) {
 std::string RandomStylesheet(std::mt19937& random) {
   static const std::string alphabet = "(){}[]\"'\\/*<!->,:;  \t\n\r\fauUrRlL.09aAfF\0\x80\xe9\xff"s;
   static const std::vector<std::string> fragments = {
-      "url(", "URL(", "url( '", "/*", "*/", "<!--", "-->", "\\", "\\41 ", "\\0000e9", "\\\"", "\\(",
-      "img/a.gif", "a.gif", "http://x/y.gif", "\"", "'", ")", "}", "]", "((((((((", "}}}}", "url"};
+      "url(",      "URL(",  "url( '",         "/*", "*/", "<!--", "-->", "\\", "\\41 ",    "\\0000e9", "\\\"", "\\(",
+      "img/a.gif", "a.gif", "http://x/y.gif", "\"", "'",  ")",    "}",   "]",  "((((((((", "}}}}",     "url"};
   std::string text;
   const std::size_t length = random() % 120;
   while (text.size() < length) {

@@ -30,8 +30,8 @@ class FileAssociationTest : public ::testing::Test {
 
   // A cache tool that notes its arguments in "<tool>.log" and ends with `status`.
   void InstallTool(const std::string& tool, int status) {
-    std::string script = tools_.Write(tool, "#!/bin/sh\necho \"$@\" >> \"" + (tools_ / tool) + ".log\"\nexit " +
-                                                std::to_string(status) + "\n");
+    std::string script = tools_.Write(
+        tool, "#!/bin/sh\necho \"$@\" >> \"" + (tools_ / tool) + ".log\"\nexit " + std::to_string(status) + "\n");
     ::chmod(script.c_str(), 0755);
   }
   std::string ToolLog(const std::string& tool) const {

@@ -18,11 +18,10 @@ TEST(FileErrorTest, ErrnoMapsToTheCodeOfItsCause) {
     int number;
   };
   const Case cases[] = {
-      {EACCES, kFileErrorAccessDenied, 5},  {EPERM, kFileErrorAccessDenied, 5},
-      {ENODEV, kFileErrorInvalidDrive, 15}, {ENXIO, kFileErrorInvalidDrive, 15},
-      {EROFS, kFileErrorWriteProtected, 19}, {EBUSY, kFileErrorInUse, 32},
-      {ETXTBSY, kFileErrorInUse, 32},       {ENOSPC, kFileErrorDiskFull, 101},
-      {EDQUOT, kFileErrorDiskFull, 101},    {EFBIG, kFileErrorDiskFull, 101},
+      {EACCES, kFileErrorAccessDenied, 5}, {EPERM, kFileErrorAccessDenied, 5},    {ENODEV, kFileErrorInvalidDrive, 15},
+      {ENXIO, kFileErrorInvalidDrive, 15}, {EROFS, kFileErrorWriteProtected, 19}, {EBUSY, kFileErrorInUse, 32},
+      {ETXTBSY, kFileErrorInUse, 32},      {ENOSPC, kFileErrorDiskFull, 101},     {EDQUOT, kFileErrorDiskFull, 101},
+      {EFBIG, kFileErrorDiskFull, 101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::strerror(c.err));

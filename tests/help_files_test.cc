@@ -62,8 +62,7 @@ std::set<std::string> AnchorsOf(const std::string& page) {
 std::vector<std::string> ReferencesOf(const std::string& page) {
   static const std::regex kReference(R"re(\b(?:href|src)="([^"]*)")re", std::regex::icase);
   std::vector<std::string> references;
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), kReference); it != std::sregex_iterator();
-       ++it) {
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), kReference); it != std::sregex_iterator(); ++it) {
     references.push_back((*it)[1].str());
   }
   return references;

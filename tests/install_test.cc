@@ -13,8 +13,8 @@ namespace {
 TEST(InstallTest, TheInstalledProgramsFindWhatTheyNeed) {
   test::TempDir prefix;
   std::string build = std::filesystem::path(TVX_BINARY).parent_path().parent_path().string();
-  test::TvxRun installed = test::Shell("cmake --install " + test::ShellQuoted(build) + " --prefix " +
-                                       test::ShellQuoted(prefix.path()));
+  test::TvxRun installed =
+      test::Shell("cmake --install " + test::ShellQuoted(build) + " --prefix " + test::ShellQuoted(prefix.path()));
   ASSERT_EQ(installed.status, 0) << installed.err;
   for (const char* file : {"lib/tavrin/tvx", "lib/tavrin/Branding/qmark.gif", "lib/tavrin/expirationmessage.html",
                            "lib/tavrin/HELP.TVX", "lib/tavrin/HILFE.TVX", "share/applications/tavrin.desktop",

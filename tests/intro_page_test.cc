@@ -166,7 +166,8 @@ TEST_F(IntroPageTest, ShowsThePageOfTheUiLanguageWithBothPictures) {
     const char* heading;
     const char* screenshot;
   };
-  const Case cases[] = {{kEnglish, "Welcome to Tavrin", "intro-english.png"}, {kGerman, "Willkommen bei Tavrin", "intro-deutsch.png"}};
+  const Case cases[] = {{kEnglish, "Welcome to Tavrin", "intro-english.png"},
+                        {kGerman, "Willkommen bei Tavrin", "intro-deutsch.png"}};
   const Msg captions[] = {Msg::kNew,    Msg::kWithWizard, Msg::kAsBlankTemplate, Msg::kOpen,   Msg::kProject,
                           Msg::kCreate, Msg::kHelp,       Msg::kStartPage,       Msg::kOptions};
   for (const Case& c : cases) {
@@ -198,7 +199,8 @@ TEST_F(IntroPageTest, ALanguageSwitchShowsTheOtherPageAtOnce) {
   };
   const Case cases[] = {
       {"FollowLanguage", [](IntroPage& intro) { intro.FollowLanguage(); }},
-      {"LanguageChange event", [](IntroPage&) { QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange)); }},
+      {"LanguageChange event",
+       [](IntroPage&) { QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -217,20 +219,20 @@ TEST_F(IntroPageTest, ALanguageSwitchShowsTheOtherPageAtOnce) {
 TEST_F(IntroPageTest, PictureNamesIgnoreCaseButThePageNameDoesNot) {
   ShowIntro();
   // Each source is tried as a picture; the page's title then lists what arrived.
-  Script(QStringLiteral(
-      "const sources = ['?LOGO', '?Blind', '?startpage', '?nothing'];"
-      "const found = {};"
-      "for (const source of sources) {"
-      "  const picture = new Image();"
-      "  const done = (what) => {"
-      "    found[source] = what;"
-      "    if (Object.keys(found).length == sources.length)"
-      "      document.title = 'probe: ' + sources.map(s => s + ' ' + found[s]).join(', ');"
-      "  };"
-      "  picture.onload = () => done(picture.naturalWidth + 'x' + picture.naturalHeight);"
-      "  picture.onerror = () => done('none');"
-      "  picture.src = source;"
-      "}"));
+  Script(
+      QStringLiteral("const sources = ['?LOGO', '?Blind', '?startpage', '?nothing'];"
+                     "const found = {};"
+                     "for (const source of sources) {"
+                     "  const picture = new Image();"
+                     "  const done = (what) => {"
+                     "    found[source] = what;"
+                     "    if (Object.keys(found).length == sources.length)"
+                     "      document.title = 'probe: ' + sources.map(s => s + ' ' + found[s]).join(', ');"
+                     "  };"
+                     "  picture.onload = () => done(picture.naturalWidth + 'x' + picture.naturalHeight);"
+                     "  picture.onerror = () => done('none');"
+                     "  picture.src = source;"
+                     "}"));
   ASSERT_TRUE(ProcessEventsUntil([&] { return view_->title().startsWith(QStringLiteral("probe:")); }));
   EXPECT_EQ(view_->title(), QStringLiteral("probe: ?LOGO 115x116, ?Blind 640x5, ?startpage none, ?nothing none"));
 

@@ -17,11 +17,11 @@ struct DecodeCase {
 TEST(DecodePercentTest, FollowsTheFirstPercentRule) {
   const DecodeCase cases[] = {
       {"my%20page.htm", "my page.htm"},
-      {"%41bc.htm", "%41bc.htm"},          // a "%" in the first position stops everything
+      {"%41bc.htm", "%41bc.htm"},  // a "%" in the first position stops everything
       {"x%41bc.htm", "xAbc.htm"},
-      {"x%zz%41.htm", "x%zz%41.htm"},      // an invalid escape stops the rest too
-      {"x%2541.htm", "xA.htm"},            // the produced "%" is decoded again
-      {"x%252541", "xA"},                  // and again
+      {"x%zz%41.htm", "x%zz%41.htm"},  // an invalid escape stops the rest too
+      {"x%2541.htm", "xA.htm"},        // the produced "%" is decoded again
+      {"x%252541", "xA"},              // and again
       {"a%4", "a%4"},
       {"a%", "a%"},
       {"a%c3%A9", "a\xC3\xA9"},
@@ -34,12 +34,12 @@ TEST(DecodeEntitiesTest, NumericAndLatin1Names) {
   const DecodeCase cases[] = {
       {"caf&eacute;.htm", "caf\xE9.htm"},
       {"&Eacute;", "\xC9"},
-      {"a&amp;b", "a&amp;b"},             // only the 96 Latin-1 names are known
-      {"&EACUTE;", "&EACUTE;"},           // names are case-sensitive
-      {"&#38;amp;", "&amp;"},             // an inserted character is not examined again
-      {"&#8364;", "&#8364;"},             // above 255
-      {"&#0065;", "A"},                   // leading zeros count among the digits
-      {"&#00000065;", "&#00000065;"},     // more than seven digits
+      {"a&amp;b", "a&amp;b"},          // only the 96 Latin-1 names are known
+      {"&EACUTE;", "&EACUTE;"},        // names are case-sensitive
+      {"&#38;amp;", "&amp;"},          // an inserted character is not examined again
+      {"&#8364;", "&#8364;"},          // above 255
+      {"&#0065;", "A"},                // leading zeros count among the digits
+      {"&#00000065;", "&#00000065;"},  // more than seven digits
       {"&#x41;", "&#x41;"},
       {"&#65", "&#65"},
       {"&#9;&#10;&#31;", "\t\n&#31;"},
@@ -72,7 +72,7 @@ TEST(Utf8Test, ValidityAndLatin1Conversion) {
 TEST(AdmittedTypesTest, FixedPatternsThenEnabledExtras) {
   std::vector<std::string> types = BuildAdmittedTypes("1WAV/0TXT//1 mp? /x1/1");
   std::vector<std::string> expected = {".HTM", ".HTML", ".GIF", ".JPG", ".JPEG", ".JPE",
-                                       ".PNG", ".BMP",  ".CSS", ".WAV", ".MP?", "."};
+                                       ".PNG", ".BMP",  ".CSS", ".WAV", ".MP?",  "."};
   EXPECT_EQ(types, expected);
   EXPECT_TRUE(IsAdmittedExtension(".gif", types));
   EXPECT_TRUE(IsAdmittedExtension(".Mp3", types));
@@ -87,9 +87,9 @@ TEST(MatchWildcardTest, Rules) {
     bool matches;
   };
   const Case cases[] = {
-      {".MP3", ".MP?", true}, {".MP3", ".*", true},   {".MP3", ".M*", true},  {".MP3", ".MP", false},
-      {"", "", true},         {"", "*", true},        {"", "**", false},      {"", "?", false},
-      {".A", ".A*", true},    {".A", ".A**", false},  {"ABC", "*C", true},    {"ABC", "A*B", false},
+      {".MP3", ".MP?", true}, {".MP3", ".*", true},  {".MP3", ".M*", true}, {".MP3", ".MP", false},
+      {"", "", true},         {"", "*", true},       {"", "**", false},     {"", "?", false},
+      {".A", ".A*", true},    {".A", ".A**", false}, {"ABC", "*C", true},   {"ABC", "A*B", false},
       {"AXXB", "A*B", true},  {"A", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchWildcard(c.text, c.pattern), c.matches) << c.text << " ~ " << c.pattern;

@@ -11,17 +11,17 @@
 #include <filesystem>
 
 #include "app/main_window.h"
+#include "app/message_service.h"
+#include "app/persisted_settings.h"
 #include "app/progress_window.h"
 #include "app/small_dialogs.h"
-#include "app/persisted_settings.h"
-#include "app/message_service.h"
-#include "support/scripted_messages.h"
 #include "i18n/ui_language.h"
 #include "project/project_file.h"
 #include "support/gui_application.h"
 #include "support/run_tvx.h"
-#include "support/virtual_display.h"
+#include "support/scripted_messages.h"
 #include "support/temp_dir.h"
+#include "support/virtual_display.h"
 
 namespace tavrin {
 namespace {
@@ -143,7 +143,8 @@ TEST_F(MainWindowTest, CreateHelpAndLanguage) {
   std::filesystem::remove(start);
   EXPECT_FALSE(window.Create());
   ASSERT_FALSE(messages.shown.empty());
-  EXPECT_EQ(messages.shown.back(), QStringLiteral("Tavrin|The chosen start file doesn't exist.\nPlease choose a different file."));
+  EXPECT_EQ(messages.shown.back(),
+            QStringLiteral("Tavrin|The chosen start file doesn't exist.\nPlease choose a different file."));
 
   window.ShowHelp(4, QString());  // no reader in this program folder
   EXPECT_EQ(messages.shown.back(), QStringLiteral("TvxView.exe not found|File 'TvxView.exe' could not be found.\r\n\r\n"
@@ -172,7 +173,8 @@ TEST_F(MainWindowTest, TheProgressWindowBlocksTheMainWindow) {
 
 // F1 starts the reader on the help file of the UI language at topic 4.
 TEST_F(MainWindowTest, HelpStartsTheReaderOnTheHelpOfTheUiLanguage) {
-  std::string viewer = dir.Write("prog/TvxView.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
+  std::string viewer =
+      dir.Write("prog/TvxView.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
   std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
   dir.Write("prog/HILFE.TVX", "help");
   ProjectSettings settings;
@@ -240,12 +242,14 @@ TEST(UnattendedBuildTest, SlashCBuildsAndExitsWithTheOutcome) {
   std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();
   std::string sample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
   auto project = [&](const std::string& start, const std::string& output) {
-    ASSERT_EQ(test::Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", output, "--type", "1"}).status, 0);
+    ASSERT_EQ(
+        test::Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", output, "--type", "1"}).status,
+        0);
   };
   auto run = [&] {
-    return Shell("cd " + ShellQuoted(dir.path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" +
-                 ShellQuoted(dir / "config") + " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " + ShellQuoted(tavrin) +
-                 " /C p.tvp");
+    return Shell("cd " + ShellQuoted(dir.path()) +
+                 " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") +
+                 " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " + ShellQuoted(tavrin) + " /C p.tvp");
   };
   project(sample, "out.tvx");
   test::TvxRun built = run();
@@ -279,10 +283,10 @@ TEST(InteractiveStartTest, SlashCWithoutAProjectOpensTheMainWindow) {
   TempDir dir;
   std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();
   for (const char* arguments : {"/c", "/c nothing.tvp"}) {
-    test::TvxRun started = Shell("cd " + ShellQuoted(dir.path()) + " && env DISPLAY=" + test::VirtualDisplay::Name() +
-                                 " XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") + " XDG_DATA_HOME=" +
-                                 ShellQuoted(dir / "data") + " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu timeout 4 " +
-                                 ShellQuoted(tavrin) + " " + arguments);
+    test::TvxRun started =
+        Shell("cd " + ShellQuoted(dir.path()) + " && env DISPLAY=" + test::VirtualDisplay::Name() +
+              " XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") + " XDG_DATA_HOME=" + ShellQuoted(dir / "data") +
+              " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu timeout 4 " + ShellQuoted(tavrin) + " " + arguments);
     EXPECT_EQ(started.status, 124) << arguments << ": the window was still open when the time ran out";
     EXPECT_EQ(started.err.find("Tavrin:"), std::string::npos) << started.err;
   }
@@ -293,10 +297,10 @@ TEST(InteractiveStartTest, RegistersTheProjectFileType) {
   TempDir dir;
   std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();
   // The program runs until it is told to end; a few seconds are enough for its start.
-  test::TvxRun started = Shell("cd " + ShellQuoted(dir.path()) + " && env DISPLAY=" + test::VirtualDisplay::Name() +
-                               " XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") + " XDG_DATA_HOME=" +
-                               ShellQuoted(dir / "data") + " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu timeout 6 " +
-                               ShellQuoted(tavrin) + "; true");
+  test::TvxRun started =
+      Shell("cd " + ShellQuoted(dir.path()) + " && env DISPLAY=" + test::VirtualDisplay::Name() +
+            " XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") + " XDG_DATA_HOME=" + ShellQuoted(dir / "data") +
+            " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu timeout 6 " + ShellQuoted(tavrin) + "; true");
   EXPECT_TRUE(std::filesystem::exists(dir / "data/mime/packages/tavrin.xml")) << started.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "data/applications/tavrin.desktop"));
   EXPECT_NE(TempDir::Read(dir / "data/applications/tavrin.desktop").find("%f"), std::string::npos);

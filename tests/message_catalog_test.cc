@@ -31,10 +31,16 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST_F(MessageCatalogTest, GermanUmlautsComeOutAsUtf8) {
   SetUiLanguage(kGerman);
-  EXPECT_EQ(MessageText(Number(95)), "M\xC3\xB6" "chten Sie das aktuelle Projekt speichern?");
+  EXPECT_EQ(MessageText(Number(95)),
+            "M\xC3\xB6"
+            "chten Sie das aktuelle Projekt speichern?");
   EXPECT_EQ(MessageText(Number(95)), "Möchten Sie das aktuelle Projekt speichern?");
-  EXPECT_EQ(MessageText(Number(126)), "\xC3\x9C" "ber");
-  EXPECT_EQ(MessageText(Number(78)), "Gr\xC3\xB6\xC3\x9F" "e der Ausgabedatei:");
+  EXPECT_EQ(MessageText(Number(126)),
+            "\xC3\x9C"
+            "ber");
+  EXPECT_EQ(MessageText(Number(78)),
+            "Gr\xC3\xB6\xC3\x9F"
+            "e der Ausgabedatei:");
 }
 
 TEST_F(MessageCatalogTest, LanguageSwitchChangesEveryLaterLookup) {
@@ -51,15 +57,14 @@ TEST_F(MessageCatalogTest, LanguageSwitchChangesEveryLaterLookup) {
 }
 
 TEST_F(MessageCatalogTest, EveryListedNumberHasBothTextsAndNoOtherNumberHasAny) {
-  const std::set<int> listed{
-      3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  19,  20,  21,
-      23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,
-      41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,
-      59,  60,  61,  63,  64,  65,  66,  67,  68,  69,  70,  72,  73,  74,  75,  76,  77,  78,
-      79,  80,  81,  82,  83,  84,  87,  88,  89,  90,  91,  92,  93,  94,  95,  97,  98,  99,
-      100, 101, 102, 104, 105, 106, 107, 108, 113, 115, 116, 117, 118, 119, 120, 121, 122, 123,
-      124, 125, 126, 128, 129, 131, 133, 134, 135, 137, 138, 139, 140, 141, 142, 143, 144, 145,
-      146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160};
+  const std::set<int> listed{3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  19,  20,  21,
+                             23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,
+                             41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,
+                             59,  60,  61,  63,  64,  65,  66,  67,  68,  69,  70,  72,  73,  74,  75,  76,  77,  78,
+                             79,  80,  81,  82,  83,  84,  87,  88,  89,  90,  91,  92,  93,  94,  95,  97,  98,  99,
+                             100, 101, 102, 104, 105, 106, 107, 108, 113, 115, 116, 117, 118, 119, 120, 121, 122, 123,
+                             124, 125, 126, 128, 129, 131, 133, 134, 135, 137, 138, 139, 140, 141, 142, 143, 144, 145,
+                             146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160};
   ASSERT_EQ(listed.size(), 141u);
   for (int n = -5; n <= 170; ++n) {
     for (int language : {kEnglish, kGerman}) {
@@ -84,8 +89,8 @@ TEST_F(MessageCatalogTest, LanguageListsSplitIntoNamesAtLineFeeds) {
             (std::vector<std::string>{"English", "German", "Spanish", "Italian", "French", "Dutch", "Esperanto",
                                       "Portuguese", "Afrikaans", "Swedish"}));
   EXPECT_EQ(Lines(MessageTextIn(Number(3), kGerman)),
-            (std::vector<std::string>{"Englisch", "Deutsch", "Spanisch", "Italienisch", "Französisch",
-                                      "Niederländisch", "Esperanto", "Portugiesisch", "Afrikaans", "Schwedisch"}));
+            (std::vector<std::string>{"Englisch", "Deutsch", "Spanisch", "Italienisch", "Französisch", "Niederländisch",
+                                      "Esperanto", "Portugiesisch", "Afrikaans", "Schwedisch"}));
   // No trailing line feed: the last name is followed by nothing.
   EXPECT_NE(MessageTextIn(Number(3), kEnglish).back(), '\n');
   EXPECT_NE(MessageTextIn(Number(154), kGerman).back(), '\n');
@@ -225,8 +230,9 @@ TEST_F(MessageCatalogTest, FileErrorReportNamesTheCauseOrQuotesTheText) {
 TEST_F(MessageCatalogTest, FatalErrorReportShowsVersionPointAndMessage) {
   ErrorReport english = FatalErrorReport("Stream write error", 4, kEnglish);
   EXPECT_EQ(english.caption, "Tavrin");
-  EXPECT_EQ(english.text,
-            "During the execution of Tavrin an error occurred:\n\nVersion: 1.56\nPoint: 4\nMessage: Stream write error");
+  EXPECT_EQ(
+      english.text,
+      "During the execution of Tavrin an error occurred:\n\nVersion: 1.56\nPoint: 4\nMessage: Stream write error");
   ErrorReport german = FatalErrorReport("Stream write error", 4, kGerman);
   EXPECT_EQ(german.caption, "Tavrin");
   EXPECT_EQ(german.text,

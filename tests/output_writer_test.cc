@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "format/output_reader.h"
@@ -40,9 +40,7 @@ ContentReader ReaderOf(const std::string& content) {
   };
 }
 
-size_t FilesIn(const std::string& folder) {
-  return std::distance(std::filesystem::directory_iterator(folder), {});
-}
+size_t FilesIn(const std::string& folder) { return std::distance(std::filesystem::directory_iterator(folder), {}); }
 
 class OutputWriterTest : public ::testing::Test {
  protected:
@@ -56,7 +54,9 @@ class OutputWriterTest : public ::testing::Test {
 // placeholder, and the temporary file with or without a name.
 TEST_F(OutputWriterTest, WritesTheLayoutTheTestEncoderDescribes) {
   const std::string page = "<html>" + std::string(5000, 'p') + "</html>";
-  for (const char* viewer : {"", "\x7f" "ELF viewer program bytes"}) {
+  for (const char* viewer : {"",
+                             "\x7f"
+                             "ELF viewer program bytes"}) {
     for (TemporaryFile::Kind kind : {TemporaryFile::Kind::kUnnamed, TemporaryFile::Kind::kNamed}) {
       test::TestOutput expected;
       expected.viewer = viewer;
@@ -158,11 +158,7 @@ TEST(IsStorableEntryNameTest, OnlyTheBareNameMustBeFreeOfTheSeparator) {
     const char* path;
     bool storable;
   } cases[] = {
-      {"/site/page.htm", true},
-      {"", true},
-      {"/si|te/page.htm", true},
-      {"/site/pa|ge.htm", false},
-      {"|", false},
+      {"/site/page.htm", true}, {"", true}, {"/si|te/page.htm", true}, {"/site/pa|ge.htm", false}, {"|", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsStorableEntryName(c.path), c.storable) << c.path;
 }

@@ -24,7 +24,7 @@ TEST(PageTextTest, KeepsOnlyTheVisibleText) {
       {"a <SCRIPT type=x>hidden</Script > b", "a b"},
       {"a <style>p { color: red }</style> b <noscript>hidden</noscript> c", "a b c"},
       {"<a title='x > y' href=\"?3\">in</a> out", "in out"},  // ">" inside a quoted value
-      {"a < b and a<3", "a < b and a<3"},                   // "<" that opens no tag
+      {"a < b and a<3", "a < b and a<3"},                     // "<" that opens no tag
       {"<!DOCTYPE html><?xml x?>text", "text"},
       {"  lots \n\t of   space  ", "lots of space"},
       {"a <!-- never closed", "a"},
@@ -53,11 +53,11 @@ TEST(PageTextTest, DecodesCharacterReferences) {
 
 TEST(PageTextTest, ReadsPagesThatAreNotUtf8AsLatin1) {
   const TextCase cases[] = {
-      {"M\xC3\xBCnchen", "M\xC3\xBCnchen"},                      // UTF-8
-      {"M\xFCnchen \xC4rger", "M\xC3\xBCnchen \xC3\x84rger"},     // Latin-1
+      {"M\xC3\xBCnchen", "M\xC3\xBCnchen"},                                    // UTF-8
+      {"M\xFCnchen \xC4rger", "M\xC3\xBCnchen \xC3\x84rger"},                  // Latin-1
       {"\x93quoted\x94 \x80", "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC"},  // Windows-1252
-      {"\xC3\xBC \xC3\xA4 \xE4", "\xC3\xBC \xC3\xA4 \xEF\xBF\xBD"},  // mostly UTF-8: a stray byte is damage
-      {"<p title='\xE4'>\xC3\xBC</p>", "\xC3\xBC"},                // only the text decides
+      {"\xC3\xBC \xC3\xA4 \xE4", "\xC3\xBC \xC3\xA4 \xEF\xBF\xBD"},            // mostly UTF-8: a stray byte is damage
+      {"<p title='\xE4'>\xC3\xBC</p>", "\xC3\xBC"},                            // only the text decides
   };
   for (const TextCase& c : cases) EXPECT_EQ(ExtractPageText(c.html).text, c.text) << c.html;
 }
@@ -68,7 +68,10 @@ TEST(PageTextTest, TitleIsTheTitleElementElseTheFirstHeading) {
       {"<h2>First <b>bold</b></h2><h1>Second</h1>", "First bold"},
       {"<title> </title><h3>Heading</h3>", "Heading"},
       {"<svg><title>icon</title></svg><h1>Heading</h1>", "Heading"},
-      {"<title>\xDC" "bersicht</title>", "\xC3\x9C" "bersicht"},
+      {"<title>\xDC"
+       "bersicht</title>",
+       "\xC3\x9C"
+       "bersicht"},
       {"<h1>Never closed", "Never closed"},
       {"<p>no title</p>", ""},
   };
@@ -85,10 +88,22 @@ std::vector<std::string> Words(std::string_view text) {
 TEST(WordCursorTest, SplitsAndFolds) {
   using Words_ = std::vector<std::string>;
   EXPECT_EQ(Words("Pack os.path_join(x2)"), (Words_{"pack", "os", "path", "join", "x2"}));
-  EXPECT_EQ(Words("\xC3\x84RGER \xC3\x9C" "ber Stra\xC3\x9F" "e"), (Words_{"\xC3\xA4rger", "\xC3\xBC" "ber", "stra\xC3\x9F" "e"}));
-  EXPECT_EQ(Words("a\xC3\x97" "b \xE2\x80\x94 c\xC2\xA0" "d"), (Words_{"a", "b", "c", "d"}));  // × — and no-break space
+  EXPECT_EQ(Words("\xC3\x84RGER \xC3\x9C"
+                  "ber Stra\xC3\x9F"
+                  "e"),
+            (Words_{"\xC3\xA4rger",
+                    "\xC3\xBC"
+                    "ber",
+                    "stra\xC3\x9F"
+                    "e"}));
+  EXPECT_EQ(Words("a\xC3\x97"
+                  "b \xE2\x80\x94 c\xC2\xA0"
+                  "d"),
+            (Words_{"a", "b", "c", "d"}));  // × — and no-break space
   EXPECT_EQ(Words("\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"), (Words_{"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"}));
-  EXPECT_EQ(Words("bad\xFF" "byte \xC3"), (Words_{"bad", "byte"}));
+  EXPECT_EQ(Words("bad\xFF"
+                  "byte \xC3"),
+            (Words_{"bad", "byte"}));
   EXPECT_EQ(Words(""), Words_{});
 
   const std::string long_word = " " + std::string(70, 'x');

@@ -118,11 +118,8 @@ TEST_F(SettingsFileTest, WritesThatCannotReachTheFileSaySo) {
 
 TEST_F(SettingsFileTest, RecentListRoundTripsAwkwardPathsAsTheyAre) {
   const RecentList recent = {
-      "/home/Jörg/Übung/Site.TVP",
-      "/home/u/a, b; c # d = e.tvp",
-      "/home/u/\"quoted\" and \\back\\slashed.tvp",
-      "/home/u/@Variant(x).tvp",
-      "/home/u/&more%20.tvp",
+      "/home/Jörg/Übung/Site.TVP", "/home/u/a, b; c # d = e.tvp", "/home/u/\"quoted\" and \\back\\slashed.tvp",
+      "/home/u/@Variant(x).tvp",   "/home/u/&more%20.tvp",
   };
   ASSERT_EQ(SaveRecentProjects(file_, recent), std::nullopt);
   EXPECT_EQ(LoadRecentProjects(file_), recent);
@@ -170,16 +167,23 @@ TEST(AddRecentProjectTest, FollowsTheListRules) {
       {"first project", {}, "/p/a.tvp", {"/p/a.tvp"}},
       {"new path goes first", {"/p/1.tvp", "/p/2.tvp"}, "/p/new.tvp", {"/p/new.tvp", "/p/1.tvp", "/p/2.tvp"}},
       {"a sixth project pushes out the oldest",
-       five, "/p/6.tvp", {"/p/6.tvp", "/p/1.tvp", "/p/2.tvp", "/p/3.tvp", "/p/4.tvp"}},
-      {"re-opening the third of five leaves four",
-       five, "/p/3.tvp", {"/p/3.tvp", "/p/1.tvp", "/p/2.tvp", "/p/4.tvp"}},
+       five,
+       "/p/6.tvp",
+       {"/p/6.tvp", "/p/1.tvp", "/p/2.tvp", "/p/3.tvp", "/p/4.tvp"}},
+      {"re-opening the third of five leaves four", five, "/p/3.tvp", {"/p/3.tvp", "/p/1.tvp", "/p/2.tvp", "/p/4.tvp"}},
       {"re-opening the fifth of five keeps five",
-       five, "/p/5.tvp", {"/p/5.tvp", "/p/1.tvp", "/p/2.tvp", "/p/3.tvp", "/p/4.tvp"}},
+       five,
+       "/p/5.tvp",
+       {"/p/5.tvp", "/p/1.tvp", "/p/2.tvp", "/p/3.tvp", "/p/4.tvp"}},
       {"re-opening the most recent", {"/p/1.tvp", "/p/2.tvp"}, "/p/1.tvp", {"/p/1.tvp", "/p/2.tvp"}},
       {"saved under a new name: the old path stays",
-       {"/p/old.tvp", "/p/2.tvp"}, "/p/renamed.tvp", {"/p/renamed.tvp", "/p/old.tvp", "/p/2.tvp"}},
+       {"/p/old.tvp", "/p/2.tvp"},
+       "/p/renamed.tvp",
+       {"/p/renamed.tvp", "/p/old.tvp", "/p/2.tvp"}},
       {"another letter case is the same project, kept as now given",
-       {"/p/1.tvp", "/Home/U/Site.TVP"}, "/home/u/site.tvp", {"/home/u/site.tvp", "/p/1.tvp"}},
+       {"/p/1.tvp", "/Home/U/Site.TVP"},
+       "/home/u/site.tvp",
+       {"/home/u/site.tvp", "/p/1.tvp"}},
       {"the case is never changed", {}, "/Home/U/Site.TVP", {"/Home/U/Site.TVP"}},
       {"trimmed", {"/p/1.tvp"}, " \t/p/1.tvp\n", {"/p/1.tvp"}},
       {"empty path", {"/p/1.tvp"}, "", {"/p/1.tvp"}},

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/message_service.h"
-#include "support/scripted_messages.h"
 #include "app/progress_window.h"
 #include "platform/text.h"
 #include "support/gui_application.h"
+#include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
@@ -167,14 +167,13 @@ TEST_F(ProgressWindowTest, PathsAreFittedIntoTheirPanels) {
   ASSERT_TRUE(window.RunBuildHere());
   sampler.stop();
 
-  auto fits = [](QLabel* panel) {
-    return panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->width() - 4;
-  };
+  auto fits = [](QLabel* panel) { return panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->width() - 4; };
   QString shown = window.pnlAusgabedatei->text();
   EXPECT_TRUE(fits(window.pnlAusgabedatei)) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("...")) && shown.endsWith(QStringLiteral("/out.tvx")))
       << shown.toStdString();
-  EXPECT_TRUE(QString::fromStdString(AsciiLower(settings.Projekt.Ausgabedatei)).startsWith(shown.section(QStringLiteral("..."), 0, 0)))
+  EXPECT_TRUE(QString::fromStdString(AsciiLower(settings.Projekt.Ausgabedatei))
+                  .startsWith(shown.section(QStringLiteral("..."), 0, 0)))
       << "the path's start stays: " << shown.toStdString();
   for (const QString& text : current_files) {
     if (text.isEmpty()) continue;
@@ -198,7 +197,8 @@ TEST_F(ProgressWindowTest, MissingViewerAndMissingOutputFolderAreReported) {
   }
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown_off_the_gui_thread, 0);
-  EXPECT_TRUE(messages.shown[1].startsWith(QStringLiteral("Tavrin 1.56|The output file could not be created.\r\n\r\n\"")))
+  EXPECT_TRUE(
+      messages.shown[1].startsWith(QStringLiteral("Tavrin 1.56|The output file could not be created.\r\n\r\n\"")))
       << messages.shown[1].toStdString();
 }
 

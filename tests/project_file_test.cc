@@ -23,9 +23,7 @@ using test::SettingsTextFor;
 using test::StoredFieldsOf;
 using test::TempDir;
 
-ResetContext TestContext(ProjectObserver* observer = nullptr) {
-  return {{2026, 3, 5}, 0, "/opt/tavrin/", observer};
-}
+ResetContext TestContext(ProjectObserver* observer = nullptr) { return {{2026, 3, 5}, 0, "/opt/tavrin/", observer}; }
 
 ProjectSettings FreshSettings() {
   ProjectSettings settings;
@@ -124,7 +122,8 @@ TEST(SaveProjectTest, WritesVersion07WithLengthAndCheckValue) {
   for (char c : file.substr(13, 8)) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c))) << file.substr(13, 8);
 
   FieldValues held;
-  for (const test::FormatField& field : test::ProjectFormatFields()) held[field.name] = Trim(SampleFileValues().at(field.name));
+  for (const test::FormatField& field : test::ProjectFormatFields())
+    held[field.name] = Trim(SampleFileValues().at(field.name));
   EXPECT_EQ(file, ProjectFileFor(SettingsTextFor(7, held)));
 }
 
@@ -238,7 +237,8 @@ TEST(LoadProjectTest, ReadsEveryVersionWithItsFields) {
   TempDir dir;
   for (int version = 0; version <= 7; ++version) {
     std::string digits = "0" + std::to_string(version);
-    std::string path = dir.Write("v" + digits + ".tvp", ProjectFileFor(SettingsTextFor(version, SampleFileValues()), digits));
+    std::string path =
+        dir.Write("v" + digits + ".tvp", ProjectFileFor(SettingsTextFor(version, SampleFileValues()), digits));
     ProjectSettings settings = FreshSettings();
     ProjectFileResult result = LoadProject(settings, path);
     ASSERT_TRUE(result) << "version " << digits << ": " << result.detail;
@@ -280,15 +280,32 @@ TEST(LoadProjectTest, ATextThatEndsEarlyFillsWhatItHasAndNoMore) {
     std::string text;
     FieldValues expected;  // the fields to check
   } cases[] = {
-      {"text ends after the output type", "  /a/start.htm |/b/out.exe|1",
-       {{"Startdatei", "/a/start.htm"}, {"Ausgabedatei", "/b/out.exe"}, {"Ausgabedateityp", "1"},
-        {"LeistenBrandmarke", ""}, {"Dateitypen", ""}, {"SpracheAuswahl", ""}, {"Ablaufdatum", ""}}},
-      {"blank output type, fixed field cut at the end", "a|b| c|d|  7",
-       {{"Ausgabedateityp", ""}, {"LeistenBrandmarke", "c"}, {"Dateitypen", "d"}, {"SpracheAuswahl", "  "},
-        {"SpracheAuswahlInAusgabedatei", "7"}, {"Fenstermodus", ""}}},
-      {"no separator: the field is empty and the position stays", "no separator at all",
-       {{"Startdatei", ""}, {"Ausgabedatei", ""}, {"Ausgabedateityp", "n"}, {"LeistenBrandmarke", ""},
-        {"Dateitypen", ""}, {"SpracheAuswahl", "o "}, {"SpracheAuswahlInAusgabedatei", "s"}}},
+      {"text ends after the output type",
+       "  /a/start.htm |/b/out.exe|1",
+       {{"Startdatei", "/a/start.htm"},
+        {"Ausgabedatei", "/b/out.exe"},
+        {"Ausgabedateityp", "1"},
+        {"LeistenBrandmarke", ""},
+        {"Dateitypen", ""},
+        {"SpracheAuswahl", ""},
+        {"Ablaufdatum", ""}}},
+      {"blank output type, fixed field cut at the end",
+       "a|b| c|d|  7",
+       {{"Ausgabedateityp", ""},
+        {"LeistenBrandmarke", "c"},
+        {"Dateitypen", "d"},
+        {"SpracheAuswahl", "  "},
+        {"SpracheAuswahlInAusgabedatei", "7"},
+        {"Fenstermodus", ""}}},
+      {"no separator: the field is empty and the position stays",
+       "no separator at all",
+       {{"Startdatei", ""},
+        {"Ausgabedatei", ""},
+        {"Ausgabedateityp", "n"},
+        {"LeistenBrandmarke", ""},
+        {"Dateitypen", ""},
+        {"SpracheAuswahl", "o "},
+        {"SpracheAuswahlInAusgabedatei", "s"}}},
   };
   TempDir dir;
   for (const Case& c : cases) {

@@ -35,7 +35,8 @@ TEST(ExtraFileNameTest, KeepsACleanedExtensionAndNothingOfThePath) {
       {10, "", "10-file"},
       {11, "...", "11-file"},
       {12, "tune.mid\n", "12-tune.mid"},
-      {13, std::string(300, 'a') + "." + std::string(30, 'z'), "13-" + std::string(40, 'a') + "." + std::string(10, 'z')},
+      {13, std::string(300, 'a') + "." + std::string(30, 'z'),
+       "13-" + std::string(40, 'a') + "." + std::string(10, 'z')},
   };
   for (const auto& c : cases) {
     std::string name = ExtraFileName(c.entry, c.name);
@@ -54,7 +55,8 @@ TEST(PrivateFolderTest, WritesOnlyPlainNamesInsideAndRemovesEverythingAtTheEnd) 
     folder = own->path();
     EXPECT_EQ(std::filesystem::path(folder).parent_path(), dir.path());
     EXPECT_EQ(std::filesystem::path(folder).filename().string().rfind("tavrin-QK-", 0), 0u) << folder;
-    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 
     auto content = [](std::string text) {
       return [text](const auto& write_piece) { return write_piece(text.substr(0, 2)) && write_piece(text.substr(2)); };
@@ -75,7 +77,8 @@ TEST(PrivateFolderTest, WritesOnlyPlainNamesInsideAndRemovesEverythingAtTheEnd) 
     EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
     std::filesystem::remove(folder + "/5-a.txt");
     // A write that fails part-way leaves nothing.
-    EXPECT_FALSE(own->WriteFile("6-b.txt", [](const auto& write_piece) { return write_piece("part") && false; }, error));
+    EXPECT_FALSE(own->WriteFile(
+        "6-b.txt", [](const auto& write_piece) { return write_piece("part") && false; }, error));
     EXPECT_FALSE(std::filesystem::exists(folder + "/6-b.txt"));
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
@@ -95,9 +98,18 @@ TEST(OpenFileInsideTest, OpensRegularFilesInsideTheFolderOnly) {
     const char* relative;
     bool opens;
   } cases[] = {
-      {"sub/Note.txt", true}, {"SUB/NOTE.TXT", true},  {"in-link.txt", true},       {"out-link.txt", false},
-      {"up/secret.txt", false}, {"../secret.txt", false}, {"sub/../../secret.txt", false}, {"pipe.txt", false},
-      {"folder", false},      {"missing.txt", false},  {"", false},                 {"/etc/passwd", false},
+      {"sub/Note.txt", true},
+      {"SUB/NOTE.TXT", true},
+      {"in-link.txt", true},
+      {"out-link.txt", false},
+      {"up/secret.txt", false},
+      {"../secret.txt", false},
+      {"sub/../../secret.txt", false},
+      {"pipe.txt", false},
+      {"folder", false},
+      {"missing.txt", false},
+      {"", false},
+      {"/etc/passwd", false},
       {"sub\\Note.txt", false},
   };
   for (const auto& c : cases) {

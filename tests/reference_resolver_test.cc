@@ -15,9 +15,9 @@ using Kind = ResolvedReference::Kind;
 class ResolveReferenceTest : public ::testing::Test {
  protected:
   ResolveReferenceTest() : state(settings, host) {
-    for (const char* file : {"site/index.htm", "site/my page.htm", "site/img/Logo.GIF", "site/Sub/page.htm",
-                             "site/song.mp3", "site/notes.txt", "site/caf\xC3\xA9.htm", "site/a(b).gif",
-                             "site/script.php", "site/folder.htm/keep"}) {
+    for (const char* file :
+         {"site/index.htm", "site/my page.htm", "site/img/Logo.GIF", "site/Sub/page.htm", "site/song.mp3",
+          "site/notes.txt", "site/caf\xC3\xA9.htm", "site/a(b).gif", "site/script.php", "site/folder.htm/keep"}) {
       dir.Write(file, "x");
     }
     state.AdmittedTypes = BuildAdmittedTypes("1MP?/0TXT");
@@ -151,7 +151,7 @@ TEST_F(WebLinksTest, ReadsReferencesAsAWebServerWould) {
       {"/license.html", "site/license.html"},
       {"\\license.html?x=1", "site/license.html"},
       {"here.htm?q", "site/Sub/here.htm"},
-      {"//license.html", nullptr},        // two separators: another host, not the site's root
+      {"//license.html", nullptr},  // two separators: another host, not the site's root
       {"/nothing.html", nullptr},
       {"../odd.htm?x", nullptr},  // the file of that very name exists: it keeps its default outcome
   };

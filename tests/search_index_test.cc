@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "pack/build_driver.h"
-#include "platform/text_decoding.h"
 #include "format/output_reader.h"
+#include "pack/build_driver.h"
 #include "platform/text.h"
+#include "platform/text_decoding.h"
 #include "project/settings.h"
 #include "reader/entry_limits.h"
 #include "support/output_encoder.h"
@@ -62,7 +62,8 @@ class SearchIndexTest : public ::testing::Test {
   // The file names of the hits' pages, in the hits' order.
   std::vector<std::string> Names(const std::vector<SearchHit>& hits) const {
     std::vector<std::string> found;
-    for (const SearchHit& hit : hits) found.push_back(hit.entry >= 3 ? names.at(hit.entry - 3) : "entry " + std::to_string(hit.entry));
+    for (const SearchHit& hit : hits)
+      found.push_back(hit.entry >= 3 ? names.at(hit.entry - 3) : "entry " + std::to_string(hit.entry));
     return found;
   }
   std::set<std::string> NameSet(const std::vector<SearchHit>& hits) const {
@@ -104,14 +105,20 @@ TEST_F(SearchIndexTest, EveryQueryWordMustBeginAWordOfThePage) {
 }
 
 TEST_F(SearchIndexTest, LetterCaseIsFoldedInUtf8AndLatin1Pages) {
-  SearchIndex index(Pack({{"index.htm", "<meta charset=utf-8><p>Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\x9CNCHEN, \xC3\x84rger</p>"},
-                          {"latin.htm", "<p>Gr\xFC\xDF" "e aus M\xFCnchen, \xD6sterreich</p>"},
+  SearchIndex index(Pack({{"index.htm",
+                           "<meta charset=utf-8><p>Gr\xC3\xBC\xC3\x9F"
+                           "e aus M\xC3\x9CNCHEN, \xC3\x84rger</p>"},
+                          {"latin.htm",
+                           "<p>Gr\xFC\xDF"
+                           "e aus M\xFCnchen, \xD6sterreich</p>"},
                           {"plain.htm", "<p>Muenchen ARGER</p>"}}));
   const QueryCase cases[] = {
       {"m\xC3\xBCnchen", {"index.htm", "latin.htm"}},
       {"M\xC3\x9CNCHEN", {"index.htm", "latin.htm"}},
       {"m\xFCnchen", {"index.htm", "latin.htm"}},  // a Latin-1 query
-      {"gr\xC3\xBC\xC3\x9F" "e", {"index.htm", "latin.htm"}},
+      {"gr\xC3\xBC\xC3\x9F"
+       "e",
+       {"index.htm", "latin.htm"}},
       {"\xC3\xA4rger", {"index.htm"}},
       {"\xC3\xB6sterreich", {"latin.htm"}},
       {"arger", {"plain.htm"}},  // "Ä" is not "A"
@@ -143,8 +150,9 @@ TEST_F(SearchIndexTest, MarkupScriptsStylesAndCommentsAreNotText) {
 }
 
 TEST_F(SearchIndexTest, CharacterReferencesAreDecoded) {
-  SearchIndex index(Pack({{"index.htm", "<p>caf&eacute; &Auml;rger Fish&amp;Chips &#x4E;ordic &#246;l Haupt&shy;bahnhof "
-                                        "a&mdash;b &#8212; &lt;tag&gt;</p>"}}));
+  SearchIndex index(Pack({{"index.htm",
+                           "<p>caf&eacute; &Auml;rger Fish&amp;Chips &#x4E;ordic &#246;l Haupt&shy;bahnhof "
+                           "a&mdash;b &#8212; &lt;tag&gt;</p>"}}));
   const QueryCase cases[] = {
       {"caf\xC3\xA9", {"index.htm"}},
       {"CAF\xC3\x89", {"index.htm"}},
@@ -167,13 +175,17 @@ TEST_F(SearchIndexTest, HitsAreTitledByTitleHeadingOrEntryName) {
   SearchIndex index(Pack({{"index.htm", "<title>\n The   Start &amp; More </title><h1>Heading</h1><p>common</p>"},
                           {"heading.htm", "<h2>Second <i>level</i></h2><h1>First</h1><p>common</p>"},
                           {"bare.htm", "<p>common</p>"},
-                          {"latin.htm", "<title>\xDC" "bersicht</title><p>common</p>"}}));
+                          {"latin.htm",
+                           "<title>\xDC"
+                           "bersicht</title><p>common</p>"}}));
   const std::vector<SearchHit> hits = index.Search("common", 10);
   ASSERT_EQ(Names(hits), (std::vector<std::string>{"index.htm", "heading.htm", "bare.htm", "latin.htm"}));
   EXPECT_EQ(hits[0].title, "The Start & More");
   EXPECT_EQ(hits[1].title, "Second level");
   EXPECT_EQ(hits[2].title, "BARE.HTM");
-  EXPECT_EQ(hits[3].title, "\xC3\x9C" "bersicht");
+  EXPECT_EQ(hits[3].title,
+            "\xC3\x9C"
+            "bersicht");
   EXPECT_EQ(hits[0].entry, 3u);
 }
 
@@ -186,8 +198,8 @@ TEST_F(SearchIndexTest, RankedByOccurrencesWithTitlesCountingMore) {
                           {"two.htm", "<p>river, Rivers</p>"}}));
   const std::vector<SearchHit> hits = index.Search("river", 10);
   // Ties keep entry order.
-  EXPECT_EQ(Names(hits), (std::vector<std::string>{"titled.htm", "nine.htm", "three.htm", "two.htm", "index.htm",
-                                                   "once.htm"}));
+  EXPECT_EQ(Names(hits),
+            (std::vector<std::string>{"titled.htm", "nine.htm", "three.htm", "two.htm", "index.htm", "once.htm"}));
   std::vector<uint64_t> scores;
   for (const SearchHit& hit : hits) scores.push_back(hit.score);
   EXPECT_EQ(scores, (std::vector<uint64_t>{kTitleWeight, 9, 3, 2, 1, 1}));
@@ -264,7 +276,8 @@ TEST_F(SearchIndexTest, OnlyPagesFromEntryThreeOnAreSearched) {
   settings.Projekt.Dateitypen = "1TXT";
   SearchIndex index(Pack({{"index.htm", "<link rel=stylesheet href=style.css><a href=notes.txt>notes</a>"}}));
   EXPECT_TRUE(index.Search("notes", 10).size() == 1);
-  for (const char* query : {"expiredword", "textfileword", "cssword"}) EXPECT_TRUE(index.Search(query, 10).empty()) << query;
+  for (const char* query : {"expiredword", "textfileword", "cssword"})
+    EXPECT_TRUE(index.Search(query, 10).empty()) << query;
   EXPECT_EQ(index.Stats().pages, 1u);
 }
 
@@ -272,7 +285,8 @@ TEST_F(SearchIndexTest, ThreadsDoNotChangeTheAnswers) {
   std::vector<SitePage> pages = {{"index.htm", "<p>alpha beta</p>"}};
   for (int i = 0; i < 12; ++i) {
     std::string text = "<title>Page " + std::to_string(i) + "</title><p>";
-    for (int k = 0; k <= i; ++k) text += (k % 3 == 0 ? "alpha " : k % 3 == 1 ? "beta " : "gamma ") + std::to_string(k) + " ";
+    for (int k = 0; k <= i; ++k)
+      text += (k % 3 == 0 ? "alpha " : k % 3 == 1 ? "beta " : "gamma ") + std::to_string(k) + " ";
     pages.emplace_back("p" + std::to_string(i) + ".htm", text + "</p>");
   }
   const std::string output = Pack(pages);
@@ -318,7 +332,8 @@ TEST_F(SearchIndexTest, CancelledBackgroundBuildStopsAndCanStartAgain) {
 
 TEST_F(SearchIndexTest, SearchesFromSeveralThreadsShareOneBuild) {
   std::vector<SitePage> pages = {{"index.htm", "<p>shared</p>"}};
-  for (int i = 0; i < 8; ++i) pages.emplace_back("p" + std::to_string(i) + ".htm", "<p>shared words " + std::to_string(i) + "</p>");
+  for (int i = 0; i < 8; ++i)
+    pages.emplace_back("p" + std::to_string(i) + ".htm", "<p>shared words " + std::to_string(i) + "</p>");
   SearchIndex index(Pack(pages), 2);
   std::atomic<size_t> builds_seen = 0;
   index.SetProgressCallback([&](size_t done, size_t total) {
@@ -366,7 +381,8 @@ TEST_F(SearchIndexTest, PagesAboveTheSizeLimitAreLeftOutUnread) {
   test::DeflatedFill above = test::DeflateFilled("<p>huge page</p>", ' ', kMaxPageSize + 1);
   above.data.resize(above.data.size() / 2);
   test::TestOutput output;
-  output.entries = {test::ZippedEntry("", ""), test::ZippedEntry("", ""),
+  output.entries = {test::ZippedEntry("", ""),
+                    test::ZippedEntry("", ""),
                     test::ZippedEntry("INDEX.HTM", "<p>small page</p>"),
                     {"LIMIT.HTM", test::MakeZip({test::FilledMember(at_limit)}), ""},
                     {"HUGE.HTM", test::MakeZip({test::FilledMember(above)}), ""}};

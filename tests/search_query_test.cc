@@ -65,12 +65,15 @@ TEST(FindTermTest, FirstOccurrenceOfWordsAndPhrases) {
 }
 
 TEST(SnippetTest, ShowsTheMatchInContext) {
-  const std::string text = "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
-                           "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud "
-                           "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat.";
+  const std::string text =
+      "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+      "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud "
+      "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat.";
   const size_t at = text.find("magna");
   const Snippet snippet = MakeSnippet(text, TextSpan{at, at + 5}, 60);
-  EXPECT_EQ(snippet.text, "\xE2\x80\xA6" "et dolore magna aliqua. Ut enim ad minim veniam, quis\xE2\x80\xA6");
+  EXPECT_EQ(snippet.text,
+            "\xE2\x80\xA6"
+            "et dolore magna aliqua. Ut enim ad minim veniam, quis\xE2\x80\xA6");
   EXPECT_EQ(snippet.text.substr(snippet.match_offset, snippet.match_size), "magna");
 
   const Snippet start = MakeSnippet(text, std::nullopt, 20);

@@ -48,8 +48,8 @@ TEST(ChecksumHexTest, IsAdler32InUpperCaseHex) {
   for (size_t size : {65000u, 65001u, 130002u, 200000u}) {
     std::string text(size, '\0');
     for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>((i * 7919) % 251);
-    uint32_t expected = static_cast<uint32_t>(
-        adler32(1, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    uint32_t expected =
+        static_cast<uint32_t>(adler32(1, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
     EXPECT_EQ(ChecksumHex(text), HexOfChecksum(expected));
     EXPECT_EQ(BufferChecksumHex(text.data(), text.size()), ChecksumHex(text));
   }

@@ -44,8 +44,8 @@ class ViewerTest : public ::testing::Test {
 
   // Builds the pages written under dir/site (start page index.htm) into `output`.
   void BuildSite(const std::string& output, const std::vector<std::string>& sets = {}) {
-    std::vector<std::string> args = {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output", output,
-                                     "--type", "1"};
+    std::vector<std::string> args = {"project",  "new",  "p.tvp",  "--start", dir / "site/index.htm",
+                                     "--output", output, "--type", "1"};
     for (const std::string& set : sets) {
       args.push_back("--set");
       args.push_back(set);
@@ -64,8 +64,8 @@ class ViewerTest : public ::testing::Test {
   // Runs a program under a virtual display with the settings WebEngine needs here.
   TvxRun Show(const std::string& program, const std::string& arguments, const std::string& environment = "") {
     return Shell("cd " + ShellQuoted(dir.path()) + " && " + environment + " DISPLAY=" + VirtualDisplay::Name() +
-                 " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 " + ShellQuoted(program) + " " +
-                 arguments);
+                 " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 " + ShellQuoted(program) +
+                 " " + arguments);
   }
 
   TvxRun Screenshot(const std::string& file, const std::string& more = "", const std::string& environment = "") {
@@ -80,7 +80,9 @@ class ViewerTest : public ::testing::Test {
     return "TMPDIR=" + ShellQuoted(dir / "tmp") + " XDG_RUNTIME_DIR=" + ShellQuoted(dir / "run");
   }
 
-  bool ShotExists() { return std::filesystem::exists(dir / "shot.png") && std::filesystem::file_size(dir / "shot.png") > 1000; }
+  bool ShotExists() {
+    return std::filesystem::exists(dir / "shot.png") && std::filesystem::file_size(dir / "shot.png") > 1000;
+  }
 
   TempDir dir;
 };
@@ -108,11 +110,12 @@ TEST_F(ViewerTest, TheWindowFollowsTheSettings) {
     const char* window;
   };
   const Case cases[] = {
-      {{}, "menu=1 nav=1 status=1 brand=0 close=0 print=1 copy=1 find=1 search=0 zoom=0 frameless=0 fixed=0 size=750x540 language=0 languages=0"},
+      {{},
+       "menu=1 nav=1 status=1 brand=0 close=0 print=1 copy=1 find=1 search=0 zoom=0 frameless=0 fixed=0 size=750x540 language=0 languages=0"},
       {{"LeistenMenue=1", "LeistenNav=1", "LeistenStat=1", "FensterBeenden=0", "EinschraenkungenDrucken=1",
-        "EinschraenkungenKopieren=1", "EinschraenkungenSuchen=1", "VolltextsucheAktivieren=0", "EinschraenkungenSchriftgrad=0",
-        "FensterRahmen=1", "FensterFixiert=0", "FensterBreite=640", "FensterHoehe=480", "SpracheAuswahl=4",
-        "SpracheAuswahlInAusgabedatei=1"},
+        "EinschraenkungenKopieren=1", "EinschraenkungenSuchen=1", "VolltextsucheAktivieren=0",
+        "EinschraenkungenSchriftgrad=0", "FensterRahmen=1", "FensterFixiert=0", "FensterBreite=640", "FensterHoehe=480",
+        "SpracheAuswahl=4", "SpracheAuswahlInAusgabedatei=1"},
        "menu=0 nav=0 status=0 brand=0 close=1 print=0 copy=0 find=0 search=1 zoom=1 frameless=1 fixed=1 size=640x480 language=4 "
        "languages=10"},
       {{"LeistenBrandmarkeAnzeigen=0", "SpracheAuswahl=01"},
@@ -188,13 +191,21 @@ TEST_F(ViewerTest, PagesReachNeitherTheNetworkNorTheDisk) {
   ASSERT_NE(port_at, std::string::npos) << log;
   std::string port = log.substr(port_at + 5, log.find(' ', port_at + 5) - port_at - 5);
   std::string origin = "http://127.0.0.1:" + port;
-  dir.Write("site/index.htm",
-            "<html><head><title>start</title><script>"
-            "fetch('" + origin + "/fetch').then(() => { document.title = 'NETWORK'; }, () => {});"
-            "fetch('file:///etc/hostname').then(r => r.text()).then(t => { document.title = 'FILE ' + t; }, () => {});"
-            "</script><link rel=stylesheet href='" + origin + "/style.css'></head><body>"
-            "<img src='" + origin + "/picture.gif'><iframe src='file:///etc/hostname'></iframe>"
-            "<iframe src='" + origin + "/frame.htm'></iframe></body></html>");
+  dir.Write(
+      "site/index.htm",
+      "<html><head><title>start</title><script>"
+      "fetch('" +
+          origin +
+          "/fetch').then(() => { document.title = 'NETWORK'; }, () => {});"
+          "fetch('file:///etc/hostname').then(r => r.text()).then(t => { document.title = 'FILE ' + t; }, () => {});"
+          "</script><link rel=stylesheet href='" +
+          origin +
+          "/style.css'></head><body>"
+          "<img src='" +
+          origin +
+          "/picture.gif'><iframe src='file:///etc/hostname'></iframe>"
+          "<iframe src='" +
+          origin + "/frame.htm'></iframe></body></html>");
   BuildSite("web.tvx");
   TvxRun shown = Screenshot("web.tvx");
   Shell("kill " + pid);
@@ -214,11 +225,13 @@ TEST_F(ViewerTest, FilesBesideTheOutputAreServedButNothingAboveIt) {
   std::filesystem::create_symlink(dir / "up.txt", dir / "site/outside-link.txt");
   ASSERT_EQ(::mkfifo((dir / "site/pipe.txt").c_str(), 0600), 0);
   const std::vector<std::string> attempts = {
-      "sub/note.txt", "inside-link.txt", "outside-link.txt", "pipe.txt", "../up.txt", "%2e%2e/up.txt", "..%2fup.txt",
-      "..%5cup.txt", "..\\\\up.txt", "sub/../../up.txt", "/etc/passwd", "../../../../../../../../../../etc/passwd"};
+      "sub/note.txt", "inside-link.txt",  "outside-link.txt", "pipe.txt",
+      "../up.txt",    "%2e%2e/up.txt",    "..%2fup.txt",      "..%5cup.txt",
+      "..\\\\up.txt", "sub/../../up.txt", "/etc/passwd",      "../../../../../../../../../../etc/passwd"};
   std::string script = "<script>const got = [];";
   for (const std::string& attempt : attempts) {
-    script += "try { const r = new XMLHttpRequest(); r.open('GET', '" + attempt + "', false); r.send();"
+    script += "try { const r = new XMLHttpRequest(); r.open('GET', '" + attempt +
+              "', false); r.send();"
               " got.push(r.status === 200 ? r.responseText.slice(0, 6) : '-'); } catch (e) { got.push('-'); }";
   }
   script += "document.title = got.join('+');</script>";
@@ -250,7 +263,8 @@ TEST_F(ViewerTest, ExternalLinksFollowTheRestriction) {
     BuildSite("links.tvx", {std::string("EinschraenkungenExterneLinks=") + restriction});
     TvxRun shown = Screenshot("links.tvx", "--click x");
     ASSERT_EQ(shown.status, 0) << shown.err;
-    std::string expected = std::string("external\thttps://example.com/page\t") + (*restriction == '1' ? "blocked" : "opened");
+    std::string expected =
+        std::string("external\thttps://example.com/page\t") + (*restriction == '1' ? "blocked" : "opened");
     EXPECT_NE(shown.out.find(expected), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("INDEX.HTM?3\tlinks"), std::string::npos) << "the reader stays on its page: " << shown.out;
   }
@@ -283,8 +297,9 @@ TEST_F(ViewerTest, AnExtraFilesNameIsNeverAPath) {
   output.fields["PasswortStartAktiv"] = "0";
   output.fields["AblaufdatumAktiv"] = "0";
   output.entries = {test::ZippedEntry("", ""), test::ZippedEntry("", ""),
-                    test::ZippedEntry("INDEX.HTM", "<html><head><title>trap</title></head><body>"
-                                                   "<a id=x href='?4'>open</a></body></html>"),
+                    test::ZippedEntry("INDEX.HTM",
+                                      "<html><head><title>trap</title></head><body>"
+                                      "<a id=x href='?4'>open</a></body></html>"),
                     test::ZippedEntry("../../../../../../../../../" + (dir / "planted.sh"), "#!/bin/sh\n")};
   dir.Write("trap.tvx", output.Encode().bytes);
   TvxRun shown = Screenshot("trap.tvx", "--click x", PrivateTemporaryFolder());
@@ -313,8 +328,8 @@ TEST_F(ViewerTest, APagesScriptStartsNothing) {
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(shown.out.find("external\t"), std::string::npos) << shown.out;
   EXPECT_EQ(shown.out.find("extra\t"), std::string::npos) << shown.out;
-  for (const char* dropped : {"dropped\thttps://example.com/page\n", "dropped\thttps://example.org/window\n",
-                              "INDEX.HTM?4\n"}) {
+  for (const char* dropped :
+       {"dropped\thttps://example.com/page\n", "dropped\thttps://example.org/window\n", "INDEX.HTM?4\n"}) {
     EXPECT_NE(shown.out.find(dropped), std::string::npos) << dropped << " in " << shown.out;
   }
   // A person's click on a link for a new window does open it.
@@ -413,7 +428,8 @@ TEST_F(ViewerTest, ABrandMarkAboveItsLimitIsNotShown) {
 
 TEST_F(ViewerTest, OpensTheHelpAtATopicAndAnchor) {
   std::string folder = std::filesystem::path(TVX_BINARY).parent_path().string();
-  TvxRun english = Show(TVXVIEW_BINARY, "--screenshot shot.png " + ShellQuoted(folder + "/HELP.TVX") + " '!1|2|3|22#sprache'");
+  TvxRun english =
+      Show(TVXVIEW_BINARY, "--screenshot shot.png " + ShellQuoted(folder + "/HELP.TVX") + " '!1|2|3|22#sprache'");
   ASSERT_EQ(english.status, 0) << english.err;
   EXPECT_NE(english.out.find("TOPIC22.HTM?"), std::string::npos) << english.out;
   EXPECT_NE(english.out.find("#sprache\t"), std::string::npos) << english.out;

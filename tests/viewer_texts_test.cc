@@ -14,9 +14,9 @@ namespace {
 
 // The keys whose texts name something and so hold exactly one "%s".
 const std::set<ViewerText> kKeysWithPlaceholder{
-    ViewerText::PasswordWrong, ViewerText::OpenExternalQuestion, ViewerText::OpenFileQuestion,
-    ViewerText::FileNotFound,  ViewerText::NotAnOutput,          ViewerText::CannotOpen,
-    ViewerText::PageTooLarge, ViewerText::NotAPage,            ViewerText::AboutText};
+    ViewerText::PasswordWrong, ViewerText::OpenExternalQuestion, ViewerText::OpenFileQuestion, ViewerText::FileNotFound,
+    ViewerText::NotAnOutput,   ViewerText::CannotOpen,           ViewerText::PageTooLarge,     ViewerText::NotAPage,
+    ViewerText::AboutText};
 
 std::vector<ViewerText> AllKeys() {
   std::vector<ViewerText> keys;
@@ -49,8 +49,8 @@ TEST(ViewerTextsTest, EveryKeyHasAWellFormedTextInEveryLanguage) {
   for (int language = 0; language < kViewerLanguageCount; ++language) {
     for (ViewerText key : AllKeys()) {
       std::string text = ViewerTextIn(key, language);
-      SCOPED_TRACE("language " + std::to_string(language) + ", key " + std::to_string(static_cast<int>(key)) +
-                   ": " + text);
+      SCOPED_TRACE("language " + std::to_string(language) + ", key " + std::to_string(static_cast<int>(key)) + ": " +
+                   text);
       EXPECT_FALSE(text.empty());
       EXPECT_TRUE(IsUtf8(text));
       EXPECT_EQ(text.find('&'), std::string::npos) << "menu mnemonics are left to the window";
@@ -131,8 +131,8 @@ TEST(ViewerTextsTest, LanguageOfTheStoredField) {
     int language;
   };
   const Case cases[] = {
-      {"00", 0}, {"01", 1}, {"1", 1}, {" 9", 9}, {"9 ", 9}, {"07", 7},
-      {"10", 0}, {"99", 0}, {"", 0},  {"  ", 0}, {"-1", 0}, {"x", 0}, {"1a", 0}, {"123", 0},
+      {"00", 0}, {"01", 1}, {"1", 1},  {" 9", 9}, {"9 ", 9}, {"07", 7}, {"10", 0},
+      {"99", 0}, {"", 0},   {"  ", 0}, {"-1", 0}, {"x", 0},  {"1a", 0}, {"123", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ViewerLanguageOf(c.field), c.language) << "\"" << c.field << "\"";
 }

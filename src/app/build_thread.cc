@@ -29,7 +29,9 @@ void GiveWayToTheWindow() {
   if (errno == 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), nice + kLowerBy);
 }
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -69,7 +71,8 @@ bool BuildThread::IsTerminating() const { return g_terminating.load(std::memory_
 
 void BuildThread::RequestTerminate() {
   g_terminating = true;
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 void BuildThread::ShowPanelText(Panel panel, const std::string& text) {
@@ -99,9 +102,9 @@ std::vector<std::pair<BuildHost::Panel, QString>> BuildThread::TakeChangedPanels
 bool BuildThread::AskOverwrite(const std::string& message) {
   bool yes = false;
   RunOnGuiThread([this, &yes, text = FromUtf8(message)] {
-    yes = MessageService::Current().Show(dialog_parent_, QStringLiteral("Tavrin"), text,
-                                         MessageService::Icon::kQuestion,
-                                         MessageService::Buttons::kYesNo) == MessageService::Answer::kYes;
+    yes =
+        MessageService::Current().Show(dialog_parent_, QStringLiteral("Tavrin"), text, MessageService::Icon::kQuestion,
+                                       MessageService::Buttons::kYesNo) == MessageService::Answer::kYes;
   });
   return yes;  // No when the application is closing
 }

@@ -41,11 +41,21 @@ std::string MimePackage(int language) {
   const std::string type = kProjectMimeType;
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "  <mime-type type=\"" + type + "\">\n"
-         "    <comment>" + XmlEscaped(ProjectTypeName(language)) + "</comment>\n"
-         "    <comment xml:lang=\"en\">" + XmlEscaped(ProjectTypeName(kEnglish)) + "</comment>\n"
-         "    <comment xml:lang=\"de\">" + XmlEscaped(ProjectTypeName(kGerman)) + "</comment>\n"
-         "    <icon name=\"" + kProgramIconName + "\"/>\n"
+         "  <mime-type type=\"" +
+         type +
+         "\">\n"
+         "    <comment>" +
+         XmlEscaped(ProjectTypeName(language)) +
+         "</comment>\n"
+         "    <comment xml:lang=\"en\">" +
+         XmlEscaped(ProjectTypeName(kEnglish)) +
+         "</comment>\n"
+         "    <comment xml:lang=\"de\">" +
+         XmlEscaped(ProjectTypeName(kGerman)) +
+         "</comment>\n"
+         "    <icon name=\"" +
+         kProgramIconName +
+         "\"/>\n"
          "    <glob pattern=\"*.tvp\"/>\n"
          "  </mime-type>\n"
          "</mime-info>\n";
@@ -78,13 +88,20 @@ std::string DesktopExec(std::string_view program) {
 }
 
 std::string DesktopEntry(const std::string& program_path) {
-  return std::string("[Desktop Entry]\n"
-                     "Type=Application\n"
-                     "Version=1.5\n"
-                     "Name=Tavrin\n"
-                     "Exec=") + DesktopExec(program_path) + "\n"
-         "Icon=" + kProgramIconName + "\n"
-         "MimeType=" + kProjectMimeType + ";\n"
+  return std::string(
+             "[Desktop Entry]\n"
+             "Type=Application\n"
+             "Version=1.5\n"
+             "Name=Tavrin\n"
+             "Exec=") +
+         DesktopExec(program_path) +
+         "\n"
+         "Icon=" +
+         kProgramIconName +
+         "\n"
+         "MimeType=" +
+         kProjectMimeType +
+         ";\n"
          "Terminal=false\n"
          "Categories=Development;WebDevelopment;\n";
 }
@@ -115,16 +132,15 @@ std::optional<std::string> RunCacheTool(const QString& tool, const std::string& 
   }
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     const std::string output = QString::fromLocal8Bit(process.readAll()).trimmed().toStdString();
-    return where + " failed with status " + std::to_string(process.exitCode()) +
-           (output.empty() ? "" : ": " + output);
+    return where + " failed with status " + std::to_string(process.exitCode()) + (output.empty() ? "" : ": " + output);
   }
   return std::nullopt;
 }
 
 // Writes one registration file and rebuilds the cache of its folder; adds what went
 // wrong to `problems`.
-void Register(const std::string& folder, const std::string& file, const std::string& content,
-              const QString& cache_tool, const std::string& cache_folder, std::vector<std::string>& problems) {
+void Register(const std::string& folder, const std::string& file, const std::string& content, const QString& cache_tool,
+              const std::string& cache_folder, std::vector<std::string>& problems) {
   if (std::optional<std::string> problem = WriteInFolder(folder, file, content)) {
     problems.push_back(*problem);
     return;

@@ -32,13 +32,14 @@ MessageService::Answer BoxMessageService::Show(QWidget* parent, const QString& c
     std::fflush(stderr);
   }
   if (!boxes_) return buttons == Buttons::kOk ? Answer::kOk : Answer::kYes;
-  QMessageBox::Icon box_icon = icon == Icon::kError     ? QMessageBox::Critical
+  QMessageBox::Icon box_icon = icon == Icon::kError      ? QMessageBox::Critical
                                : icon == Icon::kWarning  ? QMessageBox::Warning
                                : icon == Icon::kQuestion ? QMessageBox::Question
                                                          : QMessageBox::Information;
-  QMessageBox::StandardButtons standard = buttons == Buttons::kOk      ? QMessageBox::Ok
-                                          : buttons == Buttons::kYesNo ? QMessageBox::Yes | QMessageBox::No
-                                                                       : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  QMessageBox::StandardButtons standard = buttons == Buttons::kOk ? QMessageBox::Ok
+                                          : buttons == Buttons::kYesNo
+                                              ? QMessageBox::Yes | QMessageBox::No
+                                              : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   QMessageBox box(box_icon, caption, text, standard, parent);
   switch (box.exec()) {
     case QMessageBox::Yes: return Answer::kYes;

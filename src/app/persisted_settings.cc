@@ -37,10 +37,8 @@ std::optional<std::string> TextValue(const QSettings& settings, const QString& k
 std::optional<std::string> Flush(QSettings& settings) {
   settings.sync();
   switch (settings.status()) {
-    case QSettings::NoError:
-      return std::nullopt;
-    case QSettings::AccessError:
-      return "cannot write the settings file " + settings.fileName().toStdString();
+    case QSettings::NoError: return std::nullopt;
+    case QSettings::AccessError: return "cannot write the settings file " + settings.fileName().toStdString();
     case QSettings::FormatError:
       return "the settings file " + settings.fileName().toStdString() + " is not in INI form";
   }

@@ -1,24 +1,24 @@
 // tvx build: the unattended build of a project file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <algorithm>
 #include <map>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
+#include "cli/build_command.h"
+#include "cli/commands.h"
+#include "i18n/message_catalog.h"
 #include "pack/build_driver.h"
 #include "pack/build_host.h"
 #include "pack/build_result.h"
-#include "cli/build_command.h"
 #include "pack/build_state.h"
 #include "pack/crawl.h"
 #include "pack/link_report.h"
-#include "cli/commands.h"
-#include "i18n/message_catalog.h"
 #include "platform/file_lookup.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
@@ -216,7 +216,8 @@ int RunBuildCommand(const Args& args) {
     }
     if (args[i] == "--web-links") {
       web_links = true;
-    } else if (args[i] == "--threads" && i + 1 < args.size() && IsDecimalDigits(args[i + 1]) && args[i + 1].size() < 3) {
+    } else if (args[i] == "--threads" && i + 1 < args.size() && IsDecimalDigits(args[i + 1]) &&
+               args[i + 1].size() < 3) {
       threads = static_cast<unsigned>(std::stoul(args[++i]));
     } else if (args[i] == "--report" && i + 1 < args.size()) {
       report_path = args[++i];

@@ -8,8 +8,8 @@ namespace tavrin::cli {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"project", RunProjectCommand}, {"build", RunBuildCommand},   {"list", RunList},
-      {"verify", RunVerify},          {"settings", RunSettings},    {"extract", RunExtract},
+      {"project", RunProjectCommand}, {"build", RunBuildCommand}, {"list", RunList},
+      {"verify", RunVerify},          {"settings", RunSettings},  {"extract", RunExtract},
   };
   return commands;
 }

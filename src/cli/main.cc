@@ -30,7 +30,6 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     std::cerr << kUsage;

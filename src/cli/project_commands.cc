@@ -59,9 +59,7 @@ bool IsPathField(std::string_view name) {
   return name == "Startdatei" || name == "Ausgabedatei" || name == "LeistenBrandmarke";
 }
 
-std::string Absolute(std::string_view path) {
-  return MakeAbsolute(std::filesystem::current_path().string(), path);
-}
+std::string Absolute(std::string_view path) { return MakeAbsolute(std::filesystem::current_path().string(), path); }
 
 int PrintUsage(const char* usage) {
   std::cout << usage;

@@ -69,11 +69,11 @@ std::string CentralDirectoryAndEnd(const MemberFields& m) {
   Put32(out, 0x02014b50);
   Put16(out, (3 << 8) | 20);  // made by a Unix program, version 2.0
   PutCommonFields(out, m);
-  Put16(out, 0);                  // comment length
-  Put16(out, 0);                  // disk number
-  Put16(out, 0);                  // internal attributes
-  Put32(out, 0100644u << 16);     // a regular file, rw-r--r--
-  Put32(out, 0);                  // the local header is at offset 0
+  Put16(out, 0);               // comment length
+  Put16(out, 0);               // disk number
+  Put16(out, 0);               // internal attributes
+  Put32(out, 0100644u << 16);  // a regular file, rw-r--r--
+  Put32(out, 0);               // the local header is at offset 0
   out += kEntryMemberName;
   uint32_t directory_size = static_cast<uint32_t>(out.size());
   Put32(out, 0x06054b50);
@@ -123,8 +123,8 @@ ArchiveInfo WriteEntryArchive(const PieceSource& next_piece, ArchiveSink& sink, 
   uint64_t rest_size = 0;
   auto emit = [&](std::string_view bytes) {
     sink.Append(bytes);
-    rest_adler = static_cast<uint32_t>(adler32(rest_adler, reinterpret_cast<const Bytef*>(bytes.data()),
-                                               static_cast<uInt>(bytes.size())));
+    rest_adler = static_cast<uint32_t>(
+        adler32(rest_adler, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
     rest_size += bytes.size();
   };
 
@@ -161,8 +161,8 @@ ArchiveInfo WriteEntryArchive(const PieceSource& next_piece, ArchiveSink& sink, 
   header = LocalHeader(member);
   sink.PatchHeader(header);
 
-  uint32_t header_adler =
-      static_cast<uint32_t>(adler32(1, reinterpret_cast<const Bytef*>(header.data()), static_cast<uInt>(header.size())));
+  uint32_t header_adler = static_cast<uint32_t>(
+      adler32(1, reinterpret_cast<const Bytef*>(header.data()), static_cast<uInt>(header.size())));
   ArchiveInfo info;
   info.size = header.size() + rest_size;
   info.adler = static_cast<uint32_t>(adler32_combine(header_adler, rest_adler, static_cast<z_off_t>(rest_size)));

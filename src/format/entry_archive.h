@@ -49,8 +49,8 @@ using ContentReader = std::function<size_t(char* buffer, size_t size)>;
 using PieceSource = std::function<std::string_view()>;
 
 struct ArchiveInfo {
-  uint64_t size = 0;    // bytes of the whole archive
-  uint32_t adler = 1;   // Adler-32 of the whole archive as finally written
+  uint64_t size = 0;   // bytes of the whole archive
+  uint32_t adler = 1;  // Adler-32 of the whole archive as finally written
 };
 
 // Compresses the content into a one-member archive. `should_stop` is asked between

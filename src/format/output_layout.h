@@ -33,10 +33,10 @@ namespace tavrin {
 
 // The settings block.
 inline constexpr std::string_view kSettingsMarker = "*M2E*7A";
-inline constexpr size_t kNumberFieldWidth = 10;  // D and T
-inline constexpr size_t kDirectoryFieldAt = kSettingsMarker.size();                 // D
-inline constexpr size_t kSizeFieldAt = kDirectoryFieldAt + kNumberFieldWidth;       // T
-inline constexpr size_t kScrambledAt = kSizeFieldAt + kNumberFieldWidth;            // the settings text
+inline constexpr size_t kNumberFieldWidth = 10;                                // D and T
+inline constexpr size_t kDirectoryFieldAt = kSettingsMarker.size();            // D
+inline constexpr size_t kSizeFieldAt = kDirectoryFieldAt + kNumberFieldWidth;  // T
+inline constexpr size_t kScrambledAt = kSizeFieldAt + kNumberFieldWidth;       // the settings text
 inline constexpr size_t kScrambledSize = 369;
 inline constexpr size_t kBlockCheckAt = kScrambledAt + kScrambledSize;
 inline constexpr size_t kCheckSize = 8;  // every check value, here and in the directory

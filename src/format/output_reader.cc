@@ -149,11 +149,10 @@ std::vector<OutputEntry> CheckRows(std::vector<Row>& rows, int64_t first_entry, 
   }
   const Row& closing = rows.back();
   if (offsets.back() != directory || closing.name != kClosingName || closing.check != kClosingCheck) {
-    problems.push_back("the directory's last row is " +
-                       Quoted(closing.offset + "|" + closing.name + "|" + closing.check + "|") +
-                       " instead of the closing row " +
-                       Quoted(std::to_string(directory) + "|" + std::string(kClosingName) + "|" +
-                              std::string(kClosingCheck) + "|"));
+    problems.push_back(
+        "the directory's last row is " + Quoted(closing.offset + "|" + closing.name + "|" + closing.check + "|") +
+        " instead of the closing row " +
+        Quoted(std::to_string(directory) + "|" + std::string(kClosingName) + "|" + std::string(kClosingCheck) + "|"));
   }
 
   std::vector<OutputEntry> entries;
@@ -259,7 +258,8 @@ std::optional<OutputReader::BlockCandidate> OutputReader::LocateSettingsBlock() 
       problems_.push_back(error);
       return std::nullopt;
     }
-    for (size_t hit = chunk.find(kSettingsMarker); hit != std::string::npos; hit = chunk.find(kSettingsMarker, hit + 1)) {
+    for (size_t hit = chunk.find(kSettingsMarker); hit != std::string::npos;
+         hit = chunk.find(kSettingsMarker, hit + 1)) {
       const int64_t position = chunk_start + static_cast<int64_t>(hit);
       if (position > last_start) break;
       BlockCandidate candidate{position, {}, 0};
@@ -312,7 +312,8 @@ OutputReader::StoredNumbers OutputReader::CheckSettingsBlock(const BlockCandidat
 }
 
 void OutputReader::DecodeSettings(const std::string& block) {
-  const std::string plain = UnscrambleText(std::string_view(block).substr(kScrambledAt, kScrambledSize), kOutputScrambleKey);
+  const std::string plain =
+      UnscrambleText(std::string_view(block).substr(kScrambledAt, kScrambledSize), kOutputScrambleKey);
   const auto& fields = OutputFields();
   settings_.*fields[0].member = std::string_view(block).substr(kDirectoryFieldAt, kNumberFieldWidth);
   settings_.*fields[1].member = std::string_view(block).substr(kSizeFieldAt, kNumberFieldWidth);

@@ -27,9 +27,7 @@ Msg CauseMessage(int code) {
 
 }  // namespace
 
-ErrorReport FileErrorReport(int code, std::string_view text) {
-  return FileErrorReport(code, text, UiLanguage());
-}
+ErrorReport FileErrorReport(int code, std::string_view text) { return FileErrorReport(code, text, UiLanguage()); }
 
 ErrorReport FileErrorReport(int code, std::string_view text, int language) {
   std::string body = MessageTextIn(Msg::kOutputNotCreated, language) + "\r\n\r\n";

@@ -10,8 +10,6 @@ std::atomic<int> g_ui_language{kEnglish};
 
 int UiLanguage() { return g_ui_language.load(std::memory_order_relaxed); }
 
-void SetUiLanguage(int index) {
-  g_ui_language.store(index == kGerman ? kGerman : kEnglish, std::memory_order_relaxed);
-}
+void SetUiLanguage(int index) { g_ui_language.store(index == kGerman ? kGerman : kEnglish, std::memory_order_relaxed); }
 
 }  // namespace tavrin

@@ -14,9 +14,9 @@ namespace tavrin {
 
 // The attribute names, one pass each, in the order the build runs them.
 enum class AttributePass { kHref, kSrc, kBackground, kContent, kAction, kStyle };
-inline constexpr AttributePass kAttributePasses[] = {AttributePass::kHref,    AttributePass::kSrc,
+inline constexpr AttributePass kAttributePasses[] = {AttributePass::kHref,       AttributePass::kSrc,
                                                      AttributePass::kBackground, AttributePass::kContent,
-                                                     AttributePass::kAction,  AttributePass::kStyle};
+                                                     AttributePass::kAction,     AttributePass::kStyle};
 std::string_view AttributeName(AttributePass pass);
 
 // Values longer than this are handed over without their link value: no file can be
@@ -25,9 +25,9 @@ inline constexpr size_t kLongestLinkValue = 1 << 20;
 
 // One attribute value found by a pass.
 struct FoundValue {
-  std::string_view tag;   // the run of letters right after "<", upper-cased ("A", "IMG", "META")
-  std::string_view span;  // the value's characters as they stand in the page, between its delimiters
-  size_t span_begin = 0;  // where the span begins in the text of this pass
+  std::string_view tag;    // the run of letters right after "<", upper-cased ("A", "IMG", "META")
+  std::string_view span;   // the value's characters as they stand in the page, between its delimiters
+  size_t span_begin = 0;   // where the span begins in the text of this pass
   std::string link_value;  // the value without ">" (and, except in the STYLE pass, without TAB, CR and
                            // LF), trimmed; empty for a span longer than kLongestLinkValue
   bool too_long() const { return span.size() > kLongestLinkValue; }

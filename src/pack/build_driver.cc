@@ -6,11 +6,11 @@
 #include <chrono>
 #include <random>
 
+#include "i18n/message_catalog.h"
 #include "pack/admitted_types.h"
 #include "pack/build_errors.h"
 #include "pack/crawl.h"
 #include "pack/output_container.h"
-#include "i18n/message_catalog.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/text.h"

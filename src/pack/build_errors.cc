@@ -3,9 +3,9 @@
 #include <exception>
 #include <string>
 
-#include "pack/build_driver.h"
 #include "format/entry_archive.h"
 #include "i18n/error_reports.h"
+#include "pack/build_driver.h"
 #include "platform/file_error.h"
 
 namespace tavrin {
@@ -37,9 +37,7 @@ void HandleBuildError(BuildState& state, const ErrorPolicy& policy) {
             ShowFileError(state.host, error.code(), error.what());
           }
           break;
-        case FileError::Kind::kCreate:
-          ShowFileError(state.host, kFileErrorStream, error.what());
-          break;
+        case FileError::Kind::kCreate: ShowFileError(state.host, kFileErrorStream, error.what()); break;
         case FileError::Kind::kStream:
           if (policy.stream_error_is_file_error) {
             ShowFileError(state.host, kFileErrorStream, error.what());

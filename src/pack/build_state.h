@@ -35,7 +35,7 @@ struct BuildState {
 
   // How to build; set before RunBuild.
   unsigned Threads = DefaultThreads();  // worker threads that pack ahead (0 packs on the build's thread)
-  bool WebLinks = false;  // read references that name no file as a web server would
+  bool WebLinks = false;                // read references that name no file as a web server would
   // Where the references that stay outside the output go, as they are met; nowhere
   // when nobody asked (they are counted in the result either way).
   LinkReport* Outside = nullptr;

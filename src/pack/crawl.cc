@@ -9,9 +9,9 @@
 #include "pack/attribute_scanner.h"
 #include "pack/build_driver.h"
 #include "pack/build_errors.h"
+#include "pack/output_container.h"
 #include "pack/page_prescan.h"
 #include "pack/page_rewriter.h"
-#include "pack/output_container.h"
 #include "pack/reference_resolver.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
@@ -51,7 +51,7 @@ class Crawl {
 
   BuildState& build_;
   OutputContainer& output_;
-  std::deque<size_t> WorkList;  // entry numbers of the pages still to scan, first in, first out
+  std::deque<size_t> WorkList;     // entry numbers of the pages still to scan, first in, first out
   size_t NextEntry = kStartEntry;  // the next entry whose data is to be written
   std::map<size_t, std::shared_ptr<PagePrescan>> Prescans;  // pages being scanned ahead, by entry number
 };

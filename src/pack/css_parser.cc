@@ -72,9 +72,7 @@ TCSSPart::~TCSSPart() {
   }
 }
 
-TCSSPart* TCSSPart::Part(std::size_t index) const {
-  return index < Parts.size() ? Parts[index].get() : nullptr;
-}
+TCSSPart* TCSSPart::Part(std::size_t index) const { return index < Parts.size() ? Parts[index].get() : nullptr; }
 
 void TCSSPart::Add(std::unique_ptr<TCSSPart> part) {
   if (!part) throw std::invalid_argument("TCSSPart::Add: the child to add is null");
@@ -169,8 +167,7 @@ void TCSSParser::ParseSpace() {
 
 bool TCSSParser::EndsWord(std::size_t at) const {
   const char c = text_[at];
-  return IsCssSpace(c) || IsOpener(c) || IsCloser(c) || IsSeparator(c) || IsQuote(c) ||
-         CommentStartsAt(text_, at);
+  return IsCssSpace(c) || IsOpener(c) || IsCloser(c) || IsSeparator(c) || IsQuote(c) || CommentStartsAt(text_, at);
 }
 
 void TCSSParser::ParseWord() {

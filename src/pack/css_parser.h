@@ -107,7 +107,7 @@ class TCSSParser {
   std::string text_;
   std::size_t pos_ = 0;  // 0-based
   std::unique_ptr<TCSSPart> root_;
-  std::vector<OpenGroup> groups_;  // the groups being parsed, innermost last
+  std::vector<OpenGroup> groups_;            // the groups being parsed, innermost last
   std::size_t openers_open_[3] = {0, 0, 0};  // how many of groups_ opened with ( [ {
 };
 

@@ -36,7 +36,8 @@ void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_st
     struct stat info {};
     try {
       file = PosixFile::OpenForReading(job.path);
-      if (::fstat(file.fd(), &info) != 0) throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot read " + job.path);
+      if (::fstat(file.fd(), &info) != 0)
+        throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot read " + job.path);
     } catch (const NotRegularFileError&) {
       job.not_regular = true;
       return;

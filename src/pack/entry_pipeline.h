@@ -43,14 +43,14 @@ class EntryPipeline {
 
     size_t entry = 0;
     bool is_text = false;
-    std::string text;    // a text entry's content (released once packed)
-    std::string path;    // a file entry's file
+    std::string text;  // a text entry's content (released once packed)
+    std::string path;  // a file entry's file
     std::time_t mtime = 0;
 
     // Set by the packing, read by the writer once the job is done.
-    bool stream = false;        // a large file, left to the writer to stream from `file`
-    PosixFile file;             // the open file when it is streamed
-    bool not_regular = false;   // the path named no regular file when it was opened
+    bool stream = false;          // a large file, left to the writer to stream from `file`
+    PosixFile file;               // the open file when it is streamed
+    bool not_regular = false;     // the path named no regular file when it was opened
     bool failed_to_open = false;  // the error arose opening or reading the file's size
     std::string archive;
     std::exception_ptr error;
@@ -93,7 +93,7 @@ class EntryPipeline {
   std::condition_variable job_done_;
   std::deque<std::shared_ptr<Task>> queue_;
   std::vector<std::unique_ptr<FileLookup>> worker_files_;
-  FileLookup own_files_;  // for work run at once, without workers
+  FileLookup own_files_;                         // for work run at once, without workers
   std::map<size_t, std::shared_ptr<Job>> jobs_;  // started and not taken
   bool stopping_ = false;
   bool cancelled_ = false;

@@ -26,7 +26,7 @@ struct OutsideReference {
   std::string_view page;       // the file it stands in, as on disk
   std::string_view reference;  // as written
   OutsideReason reason = OutsideReason::kMissing;
-  std::string_view extension;          // kNotAdmitted: the extension that was not admitted
+  std::string_view extension;         // kNotAdmitted: the extension that was not admitted
   bool web_links_would_find = false;  // kMissing: the web server's reading would find the file
 };
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "format/entry_archive.h"
 #include "pack/build_driver.h"
 #include "pack/build_errors.h"
-#include "format/entry_archive.h"
 #include "platform/file_error.h"
 #include "platform/text.h"
 
@@ -115,8 +115,8 @@ void OutputContainer::AppendEntry(EntryPipeline::Job& job) {
 void OutputContainer::AppendFinishedEntries(bool wait_for_all) {
   while (!pending_writes_.empty() && !build_.ShouldStop()) {
     size_t entry = pending_writes_.front();
-    bool must_wait = wait_for_all || pending_writes_.size() > kMaxPendingWrites ||
-                     pipeline_.Outstanding() > kMaxOutstandingJobs;
+    bool must_wait =
+        wait_for_all || pending_writes_.size() > kMaxPendingWrites || pipeline_.Outstanding() > kMaxOutstandingJobs;
     if (!must_wait && !pipeline_.IsDone(entry)) return;
     std::shared_ptr<EntryPipeline::Job> job = pipeline_.Take(entry, [this] { return build_.CheckPoint(); });
     if (!job) return;

@@ -105,8 +105,9 @@ class StandInTracker {
     for (size_t i = 0; i < stand_ins_.size(); ++i) stand_ins_[i].position = moved_[i];
     size_t earlier = stand_ins_.size();
     stand_ins_.insert(stand_ins_.end(), added_.begin(), added_.end());
-    std::inplace_merge(stand_ins_.begin(), stand_ins_.begin() + static_cast<std::ptrdiff_t>(earlier), stand_ins_.end(),
-                       [](const PagePrescan::StandIn& a, const PagePrescan::StandIn& b) { return a.position < b.position; });
+    std::inplace_merge(
+        stand_ins_.begin(), stand_ins_.begin() + static_cast<std::ptrdiff_t>(earlier), stand_ins_.end(),
+        [](const PagePrescan::StandIn& a, const PagePrescan::StandIn& b) { return a.position < b.position; });
     moved_.clear();
     added_.clear();
     next_ = 0;

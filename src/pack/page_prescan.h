@@ -37,9 +37,14 @@ struct PagePrescan : EntryPipeline::Task {
   static constexpr int64_t kLargestPage = 4 << 20;
   static constexpr size_t kMaxRecordedBytes = 2 << 20;
 
-  PagePrescan(size_t page_entry, std::string page_key, std::string page_file, std::string start, std::vector<std::string> admitted, bool web)
-      : page(page_entry), key(std::move(page_key)), file(std::move(page_file)), start_folder(std::move(start)),
-        admitted_types(std::move(admitted)), web_links(web) {}
+  PagePrescan(size_t page_entry, std::string page_key, std::string page_file, std::string start,
+              std::vector<std::string> admitted, bool web)
+      : page(page_entry),
+        key(std::move(page_key)),
+        file(std::move(page_file)),
+        start_folder(std::move(start)),
+        admitted_types(std::move(admitted)),
+        web_links(web) {}
 
   void Run(FileLookup& files, const std::function<bool()>& should_stop) override;
 
@@ -56,7 +61,7 @@ struct PagePrescan : EntryPipeline::Task {
     uint32_t file;              // index into `files`
     bool page_to_scan = false;  // a new entry of it is queued for scanning
   };
-  std::vector<Packed> packed;    // the packed references, in the order the passes met them
+  std::vector<Packed> packed;     // the packed references, in the order the passes met them
   std::deque<std::string> files;  // every file a packed reference names, once
   struct Outside {
     std::string reference;  // as written

@@ -1,9 +1,9 @@
 #include "pack/page_rewriter.h"
 
 #include "pack/css_parser.h"
-#include "project/file_kinds.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "project/file_kinds.h"
 
 namespace tavrin {
 
@@ -69,9 +69,7 @@ class ValueRewriter {
       case ResolvedReference::Kind::kRelative:
         rewrite_.sink.Outside(reference, resolved);
         return Replacement{replaced_from, resolved.text + anchor};
-      case ResolvedReference::Kind::kUnchanged:
-        rewrite_.sink.Outside(reference, resolved);
-        break;
+      case ResolvedReference::Kind::kUnchanged: rewrite_.sink.Outside(reference, resolved); break;
     }
     return std::nullopt;
   }
@@ -121,14 +119,9 @@ std::string RewriteStyleText(std::string_view text, PageRewrite& rewrite) {
   StyleUrlResolver resolve = [&rewrite](const std::string& value) -> std::string {
     ResolvedReference resolved = LookUpReference(rewrite.references, value, ReferenceForm::kStylesheet);
     switch (resolved.kind) {
-      case ResolvedReference::Kind::kPacked:
-        return rewrite.sink.Packed(resolved, false, true);
-      case ResolvedReference::Kind::kRelative:
-        rewrite.sink.Outside(value, resolved);
-        return resolved.text;
-      case ResolvedReference::Kind::kUnchanged:
-        rewrite.sink.Outside(value, resolved);
-        break;
+      case ResolvedReference::Kind::kPacked: return rewrite.sink.Packed(resolved, false, true);
+      case ResolvedReference::Kind::kRelative: rewrite.sink.Outside(value, resolved); return resolved.text;
+      case ResolvedReference::Kind::kUnchanged: rewrite.sink.Outside(value, resolved); break;
     }
     return value;
   };

@@ -7,9 +7,9 @@
 #include "format/output_writer.h"
 #include "pack/admitted_types.h"
 #include "pack/link_decoding.h"
-#include "platform/text_decoding.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/text_decoding.h"
 
 namespace tavrin {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "pack/build_state.h"
 #include "pack/link_report.h"
@@ -21,16 +21,16 @@ enum class ReferenceForm {
 struct ResolvedReference {
   enum class Kind { kPacked, kRelative, kUnchanged };
   Kind kind = Kind::kUnchanged;
-  std::string file;          // kPacked: the file as it exists on disk
-  size_t entry = 0;          // kPacked: the entry number
-  bool is_new = false;       // kPacked: the entry was created by this call
+  std::string file;                 // kPacked: the file as it exists on disk
+  size_t entry = 0;                 // kPacked: the entry number
+  bool is_new = false;              // kPacked: the entry was created by this call
   bool read_as_web_server = false;  // kPacked: found only by the web server's reading
   std::string web_reference;        // ... and the reference as that reading wrote it
-  std::string text;          // kRelative: the path text that replaces the reference
-  bool file_exists = false;  // a regular file exists at the resolved path (admitted or not)
+  std::string text;                 // kRelative: the path text that replaces the reference
+  bool file_exists = false;         // a regular file exists at the resolved path (admitted or not)
   // kRelative, and a value too long to name a file: why the reference stays outside.
   std::optional<OutsideReason> outside;
-  std::string extension;     // not packed: the extension the admitted test used
+  std::string extension;              // not packed: the extension the admitted test used
   bool web_links_would_find = false;  // kRelative without WebLinks: the web server's reading finds a file
 };
 

@@ -8,22 +8,16 @@ namespace tavrin {
 int FileErrorCode(int err) {
   switch (err) {
     case EACCES:
-    case EPERM:
-      return kFileErrorAccessDenied;
+    case EPERM: return kFileErrorAccessDenied;
     case ENODEV:
-    case ENXIO:
-      return kFileErrorInvalidDrive;
-    case EROFS:
-      return kFileErrorWriteProtected;
+    case ENXIO: return kFileErrorInvalidDrive;
+    case EROFS: return kFileErrorWriteProtected;
     case EBUSY:
-    case ETXTBSY:
-      return kFileErrorInUse;
+    case ETXTBSY: return kFileErrorInUse;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kFileErrorDiskFull;
-    default:
-      return kFileErrorWithoutText + err;
+    case EFBIG: return kFileErrorDiskFull;
+    default: return kFileErrorWithoutText + err;
   }
 }
 

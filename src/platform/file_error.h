@@ -29,8 +29,7 @@ class FileError : public std::runtime_error {
  public:
   enum class Kind { kInOut, kCreate, kStream };
 
-  FileError(Kind kind, int code, const std::string& message)
-      : std::runtime_error(message), kind_(kind), code_(code) {}
+  FileError(Kind kind, int code, const std::string& message) : std::runtime_error(message), kind_(kind), code_(code) {}
 
   Kind kind() const { return kind_; }
   int code() const { return code_; }

@@ -51,10 +51,10 @@ class FileLookup {
     std::string name;  // as on disk
     Kind kind = Kind::kMissing;
     bool listed = false;
-    std::string path;                                   // folders: the on-disk path, once needed
-    std::vector<std::string> listing;                   // folders: the names in it, once read
-    std::unordered_map<std::string, size_t> asked;      // component as asked for -> node, or kNone
-    std::unordered_map<std::string, size_t> on_disk;    // name as on disk -> node
+    std::string path;                                 // folders: the on-disk path, once needed
+    std::vector<std::string> listing;                 // folders: the names in it, once read
+    std::unordered_map<std::string, size_t> asked;    // component as asked for -> node, or kNone
+    std::unordered_map<std::string, size_t> on_disk;  // name as on disk -> node
   };
 
   size_t Child(size_t folder, const std::string& component);

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <utility>
 
@@ -17,8 +17,7 @@ PosixFile::~PosixFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-PosixFile::PosixFile(PosixFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+PosixFile::PosixFile(PosixFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 
 PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
   if (this != &other) {
@@ -36,7 +35,8 @@ PosixFile PosixFile::OpenForReading(const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw FileError::FromErrno(FileError::Kind::kStream, errno, "Cannot open file " + path);
   if (!S_ISREG(info.st_mode)) {
-    throw NotRegularFileError(FileError::Kind::kStream, kFileErrorStream, "Cannot open file " + path + ": not a regular file");
+    throw NotRegularFileError(FileError::Kind::kStream, kFileErrorStream,
+                              "Cannot open file " + path + ": not a regular file");
   }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -68,7 +68,8 @@ size_t PosixFile::Read(void* buffer, size_t size) {
 }
 
 void PosixFile::Append(std::string_view data) {
-  if (::lseek(fd_, 0, SEEK_END) < 0) throw FileError::FromErrno(FileError::Kind::kInOut, errno, "Cannot seek in " + path_);
+  if (::lseek(fd_, 0, SEEK_END) < 0)
+    throw FileError::FromErrno(FileError::Kind::kInOut, errno, "Cannot seek in " + path_);
   while (!data.empty()) {
     ssize_t n = ::write(fd_, data.data(), data.size());
     if (n < 0) {
@@ -93,12 +94,14 @@ void PosixFile::WriteAt(int64_t offset, std::string_view data) {
 
 int64_t PosixFile::Size() const {
   struct stat info;
-  if (::fstat(fd_, &info) != 0) throw FileError::FromErrno(FileError::Kind::kInOut, errno, "Cannot read the size of " + path_);
+  if (::fstat(fd_, &info) != 0)
+    throw FileError::FromErrno(FileError::Kind::kInOut, errno, "Cannot read the size of " + path_);
   return info.st_size;
 }
 
 void PosixFile::Truncate(int64_t size) {
-  if (::ftruncate(fd_, size) != 0) throw FileError::FromErrno(FileError::Kind::kInOut, errno, "Cannot truncate " + path_);
+  if (::ftruncate(fd_, size) != 0)
+    throw FileError::FromErrno(FileError::Kind::kInOut, errno, "Cannot truncate " + path_);
 }
 
 void PosixFile::Close() {

@@ -21,10 +21,12 @@ bool IsPlainCharacter(char c) {
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name.size() <= 200 && name.front() != '.' && std::all_of(name.begin(), name.end(), IsPlainCharacter);
+  return !name.empty() && name.size() <= 200 && name.front() != '.' &&
+         std::all_of(name.begin(), name.end(), IsPlainCharacter);
 }
 
-std::unique_ptr<PrivateFolder> PrivateFolder::Create(const std::string& base, std::string_view prefix, std::string& error) {
+std::unique_ptr<PrivateFolder> PrivateFolder::Create(const std::string& base, std::string_view prefix,
+                                                     std::string& error) {
   std::string clean;
   for (char c : prefix) {
     if (IsPlainCharacter(c) && c != '.' && c != '_') clean += c;

@@ -36,7 +36,8 @@ std::string RandomSuffix() {
 
 // Whether `path` names the very file open at `fd`.
 bool NamesFile(const std::string& path, int fd) {
-  struct stat named {}, open {};
+  struct stat named {
+  }, open{};
   return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
          named.st_ino == open.st_ino;
 }
@@ -93,7 +94,8 @@ TemporaryFile TemporaryFile::CreateFor(const std::string& target, mode_t mode, K
     temporary.file_ = CreateNamed(target, temporary.name_);
   }
   if (::fchmod(temporary.file_.fd(), mode & ~CurrentUmask()) != 0) {
-    throw FileError::FromErrno(FileError::Kind::kCreate, errno, "Cannot set the permissions of " + temporary.file_.path());
+    throw FileError::FromErrno(FileError::Kind::kCreate, errno,
+                               "Cannot set the permissions of " + temporary.file_.path());
   }
   return temporary;
 }

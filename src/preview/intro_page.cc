@@ -47,7 +47,8 @@ void RegisterIntroScheme() {
 }
 
 QUrl IntroPageUrl() {
-  return QUrl(QStringLiteral("%1://%2/?%3").arg(QLatin1String(kIntroScheme), QLatin1String(kIntroHost), QLatin1String(kPageQuery)));
+  return QUrl(QStringLiteral("%1://%2/?%3")
+                  .arg(QLatin1String(kIntroScheme), QLatin1String(kIntroHost), QLatin1String(kPageQuery)));
 }
 
 std::optional<IntroResource> IntroResourceFor(const QUrl& url, int language) {
@@ -58,7 +59,8 @@ std::optional<IntroResource> IntroResourceFor(const QUrl& url, int language) {
   }
   const QString name = url.query(QUrl::FullyDecoded);
   if (name == QLatin1String(kPageQuery)) {
-    return IntroResource{language != kEnglish ? QStringLiteral(":/intro/introdeutsch.html") : QStringLiteral(":/intro/introenglish.html"),
+    return IntroResource{language != kEnglish ? QStringLiteral(":/intro/introdeutsch.html")
+                                              : QStringLiteral(":/intro/introenglish.html"),
                          QByteArrayLiteral("text/html")};
   }
   const QString picture = name.toLower();
@@ -79,7 +81,8 @@ void IntroSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   QFile file(resource->path);
   if (!file.open(QIODevice::ReadOnly)) {
     // Only a program built without its resources gets here.
-    qWarning("Tavrin: the welcome page's resource %s cannot be read: %s", qPrintable(resource->path), qPrintable(file.errorString()));
+    qWarning("Tavrin: the welcome page's resource %s cannot be read: %s", qPrintable(resource->path),
+             qPrintable(file.errorString()));
     job->fail(QWebEngineUrlRequestJob::RequestFailed);
     return;
   }
@@ -90,7 +93,8 @@ void IntroSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
 
 IntroPage::IntroPage(QWebEngineView* view) : QObject(view), view_(view) {
   QWebEngineProfile* profile = view_->page()->profile();
-  if (!profile->urlSchemeHandler(kIntroScheme)) profile->installUrlSchemeHandler(kIntroScheme, new IntroSchemeHandler(profile));
+  if (!profile->urlSchemeHandler(kIntroScheme))
+    profile->installUrlSchemeHandler(kIntroScheme, new IntroSchemeHandler(profile));
   // A request that names nothing leaves the view empty rather than showing the
   // browser's error page.
   view_->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);

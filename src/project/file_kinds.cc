@@ -20,8 +20,8 @@ bool ExtensionIn(std::string_view name, const std::array<std::string_view, N>& t
 }  // namespace
 
 bool IsHtmlFile(std::string_view name) {
-  static constexpr std::array<std::string_view, 12> kHtml = {
-      ".html", ".htm", ".php", ".php3", ".php4", ".php5", ".phtml", ".phtm", ".asp", ".jsp", ".shtml", ".shtm"};
+  static constexpr std::array<std::string_view, 12> kHtml = {".html",  ".htm",  ".php", ".php3", ".php4",  ".php5",
+                                                             ".phtml", ".phtm", ".asp", ".jsp",  ".shtml", ".shtm"};
   return ExtensionIn(name, kHtml);
 }
 

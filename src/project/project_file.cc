@@ -41,9 +41,7 @@ ProjectFileResult Success() {
   return result;
 }
 
-std::string SystemError(std::string_view what, int error) {
-  return std::string(what) + ": " + std::strerror(error);
-}
+std::string SystemError(std::string_view what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
 // ---- Writing ----
 
@@ -146,9 +144,9 @@ std::optional<ProjectFileResult> CheckHeader(std::string_view header, const std:
   }
   body_length = std::stoul(length_text);  // at most six digits
   if (body_length > kMaxProjectBodyLength) {
-    return Failure(Msg::kNotAProject, MessageIcon::kWarning, path,
-                   "the body length " + length_text + " passes the limit of " +
-                       std::to_string(kMaxProjectBodyLength) + " bytes");
+    return Failure(
+        Msg::kNotAProject, MessageIcon::kWarning, path,
+        "the body length " + length_text + " passes the limit of " + std::to_string(kMaxProjectBodyLength) + " bytes");
   }
   return std::nullopt;
 }
@@ -248,8 +246,7 @@ ProjectFileResult LoadProject(ProjectSettings& settings, const std::string& path
   return result;
 }
 
-ProjectFileResult ResetAndLoadProject(ProjectSettings& settings, const std::string& path,
-                                      const ResetContext& context) {
+ProjectFileResult ResetAndLoadProject(ProjectSettings& settings, const std::string& path, const ResetContext& context) {
   ResetProject(settings, context);
   return LoadProject(settings, path, context.observer);
 }

@@ -43,8 +43,7 @@ struct ProjectFileResult {
 // (Msg::kProjectNotSaved: the file cannot be written, the settings need a file above
 // kMaxProjectFileSize bytes, or a delimited field holds the separator '|') changes
 // nothing, on disk or in the record.
-ProjectFileResult SaveProject(ProjectSettings& settings, const std::string& path,
-                              ProjectObserver* observer = nullptr);
+ProjectFileResult SaveProject(ProjectSettings& settings, const std::string& path, ProjectObserver* observer = nullptr);
 
 // Reads the project file at `path` into the settings. The caller resets the settings
 // first (ResetProject), so that fields an older file does not store keep their
@@ -52,12 +51,10 @@ ProjectFileResult SaveProject(ProjectSettings& settings, const std::string& path
 // tells the observer and gives `ready_to_build`. A failed load changes nothing; it
 // gives Msg::kProjectNotFound (missing file), kNotAProject (not a project or damaged),
 // kNewerProjectVersion (newer version) or kProjectNotLoaded (cannot be opened or read).
-ProjectFileResult LoadProject(ProjectSettings& settings, const std::string& path,
-                              ProjectObserver* observer = nullptr);
+ProjectFileResult LoadProject(ProjectSettings& settings, const std::string& path, ProjectObserver* observer = nullptr);
 
 // ResetProject with `context` and then LoadProject, both telling `context.observer`:
 // what every Open command does.
-ProjectFileResult ResetAndLoadProject(ProjectSettings& settings, const std::string& path,
-                                      const ResetContext& context);
+ProjectFileResult ResetAndLoadProject(ProjectSettings& settings, const std::string& path, const ResetContext& context);
 
 }  // namespace tavrin

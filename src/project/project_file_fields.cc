@@ -54,9 +54,9 @@ const std::string& FieldValue(const ProjectSettings& settings, const ProjectFile
 
 void StoreFieldValue(ProjectSettings& settings, const ProjectFileField& field, std::string_view value) {
   if (auto m = std::get_if<std::string TProjektOptionen::*>(&field.ref)) {
-    settings.Projekt.**m = value;
+    settings.Projekt.** m = value;
   } else if (auto m = std::get_if<FixedText TProjektOptionen::*>(&field.ref)) {
-    settings.Projekt.**m = value;
+    settings.Projekt.** m = value;
   } else {
     settings.Ausgabe.*std::get<FixedText TAusgabeOptionen::*>(field.ref) = value;
   }

@@ -14,8 +14,8 @@
 namespace tavrin {
 
 // Where a stored field lives in the settings record.
-using ProjectFieldRef = std::variant<std::string TProjektOptionen::*, FixedText TProjektOptionen::*,
-                                     FixedText TAusgabeOptionen::*>;
+using ProjectFieldRef =
+    std::variant<std::string TProjektOptionen::*, FixedText TProjektOptionen::*, FixedText TAusgabeOptionen::*>;
 
 struct ProjectFileField {
   std::string_view name;

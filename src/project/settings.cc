@@ -72,9 +72,9 @@ std::string PadWithZeros(std::string text, size_t width) {
 
 std::string DefaultExpiryDate(Date today) {
   using namespace std::chrono;
-  year_month_day date{sys_days{year{today.year} / month{static_cast<unsigned>(today.month)} /
-                               day{static_cast<unsigned>(today.day)}} +
-                      days{7}};
+  year_month_day date{
+      sys_days{year{today.year} / month{static_cast<unsigned>(today.month)} / day{static_cast<unsigned>(today.day)}} +
+      days{7}};
   std::string month_year =
       std::to_string(static_cast<unsigned>(date.month())) + std::to_string(static_cast<int>(date.year()));
   return PadWithZeros(std::to_string(static_cast<unsigned>(date.day())) + PadWithZeros(month_year, 6), 8);
@@ -140,11 +140,9 @@ bool IsReadyToBuild(const ProjectSettings& settings) {
          (settings.Ausgabe.LeistenNav == "1" || !p.LeistenBrandmarke.empty());
 }
 
-std::optional<std::string> SetFieldByName(ProjectSettings& settings, std::string_view name,
-                                          std::string_view value) {
+std::optional<std::string> SetFieldByName(ProjectSettings& settings, std::string_view name, std::string_view value) {
   auto too_long = [&](size_t capacity) {
-    return "The value of " + std::string(name) + " is longer than its " + std::to_string(capacity) +
-           " characters.";
+    return "The value of " + std::string(name) + " is longer than its " + std::to_string(capacity) + " characters.";
   };
   for (const OutputField& field : OutputFields()) {
     if (field.name != name) continue;

@@ -134,7 +134,7 @@ struct ResetContext {
 };
 
 extern const char kDefaultFileTypes[];  // "1WAV/1MID/0TXT/0ZIP/0MP3/0RTF/0EXE"
-extern const char kDefaultBrandMark[];   // "Branding/qmark.gif", relative to the program's folder
+extern const char kDefaultBrandMark[];  // "Branding/qmark.gif", relative to the program's folder
 
 // Sets every field to its default (Zufallskennung, Reserviert3 and Reserviert4 keep
 // theirs) and tells the observer.
@@ -147,7 +147,6 @@ bool IsReadyToBuild(const ProjectSettings& settings);
 // Ausgabedatei, Ausgabedateityp, LeistenBrandmarke, Dateitypen. Long texts are held
 // trimmed. Gives an error text for an unknown name or a value longer than the field's
 // capacity, and changes nothing then.
-std::optional<std::string> SetFieldByName(ProjectSettings& settings, std::string_view name,
-                                          std::string_view value);
+std::optional<std::string> SetFieldByName(ProjectSettings& settings, std::string_view name, std::string_view value);
 
 }  // namespace tavrin

@@ -71,8 +71,6 @@ std::string HexOfChecksum(uint32_t value) {
 
 std::string ChecksumHex(std::string_view text) { return BufferChecksumHex(text.data(), text.size()); }
 
-std::string BufferChecksumHex(const void* start, size_t length) {
-  return HexOfChecksum(Adler32(start, length));
-}
+std::string BufferChecksumHex(const void* start, size_t length) { return HexOfChecksum(Adler32(start, length)); }
 
 }  // namespace tavrin

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/text_decoding.h"
 #include "platform/text.h"
+#include "platform/text_decoding.h"
 #include "reader/search_words.h"
 
 namespace tavrin {
@@ -16,10 +16,10 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kSoftHyphen = 0xAD;
 
 // Windows-1252 for the codes 0x80 to 0x9F; 0 where it defines no character.
-constexpr std::array<char32_t, 32> kWindows1252 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kWindows1252 = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                   0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 struct NamedCharacter {
   std::string_view name;
@@ -28,20 +28,20 @@ struct NamedCharacter {
 // The names outside Latin-1 that pages use most; the Latin-1 ones come from
 // DecodeEntities.
 constexpr NamedCharacter kNamedCharacters[] = {
-    {"amp", '&'},        {"lt", '<'},         {"gt", '>'},         {"quot", '"'},       {"apos", '\''},
-    {"mdash", 0x2014},   {"ndash", 0x2013},   {"hellip", 0x2026},  {"lsquo", 0x2018},   {"rsquo", 0x2019},
-    {"sbquo", 0x201A},   {"ldquo", 0x201C},   {"rdquo", 0x201D},   {"bdquo", 0x201E},   {"lsaquo", 0x2039},
-    {"rsaquo", 0x203A},  {"bull", 0x2022},    {"dagger", 0x2020},  {"Dagger", 0x2021},  {"permil", 0x2030},
-    {"trade", 0x2122},   {"euro", 0x20AC},    {"minus", 0x2212},   {"rarr", 0x2192},    {"larr", 0x2190},
-    {"ensp", 0x2002},    {"emsp", 0x2003},    {"thinsp", 0x2009},  {"OElig", 0x0152},   {"oelig", 0x0153},
-    {"Scaron", 0x0160},  {"scaron", 0x0161},  {"Yuml", 0x0178},    {"fnof", 0x0192},    {"circ", 0x02C6},
+    {"amp", '&'},       {"lt", '<'},        {"gt", '>'},        {"quot", '"'},      {"apos", '\''},
+    {"mdash", 0x2014},  {"ndash", 0x2013},  {"hellip", 0x2026}, {"lsquo", 0x2018},  {"rsquo", 0x2019},
+    {"sbquo", 0x201A},  {"ldquo", 0x201C},  {"rdquo", 0x201D},  {"bdquo", 0x201E},  {"lsaquo", 0x2039},
+    {"rsaquo", 0x203A}, {"bull", 0x2022},   {"dagger", 0x2020}, {"Dagger", 0x2021}, {"permil", 0x2030},
+    {"trade", 0x2122},  {"euro", 0x20AC},   {"minus", 0x2212},  {"rarr", 0x2192},   {"larr", 0x2190},
+    {"ensp", 0x2002},   {"emsp", 0x2003},   {"thinsp", 0x2009}, {"OElig", 0x0152},  {"oelig", 0x0153},
+    {"Scaron", 0x0160}, {"scaron", 0x0161}, {"Yuml", 0x0178},   {"fnof", 0x0192},   {"circ", 0x02C6},
     {"tilde", 0x02DC}};
 
 // What a tag means for the text.
 enum class TagKind {
-  kBreak,    // separates words: most elements
-  kInline,   // may sit inside a word without breaking it (<b>Haupt</b>bahnhof)
-  kHidden,   // its content is never shown, and is skipped up to its end tag
+  kBreak,   // separates words: most elements
+  kInline,  // may sit inside a word without breaking it (<b>Haupt</b>bahnhof)
+  kHidden,  // its content is never shown, and is skipped up to its end tag
   kTitle,
   kSvg,
   kHeading,  // <h1> to <h6>
@@ -96,9 +96,7 @@ TagKind KindOf(std::string_view name) {
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameCharacter(char c) {
-  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '_';
-}
+bool IsNameCharacter(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '_'; }
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
@@ -258,18 +256,10 @@ PageText PageReader::Read() {
     at_ = tag;
     if (at_ == html_.size()) break;
     switch (ReadMarkup()) {
-      case Markup::kLiteral:
-        text_.Plain("<");
-        break;
-      case Markup::kOther:
-        text_.Space();
-        break;
-      case Markup::kStartTag:
-        StartTag();
-        break;
-      case Markup::kEndTag:
-        EndTag();
-        break;
+      case Markup::kLiteral: text_.Plain("<"); break;
+      case Markup::kOther: text_.Space(); break;
+      case Markup::kStartTag: StartTag(); break;
+      case Markup::kEndTag: EndTag(); break;
     }
   }
   if (heading_state_ == Heading::kOpen) heading_ = page_.text.substr(heading_start_);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/thread_count.h"
-#include "project/file_kinds.h"
-#include "platform/text_decoding.h"
 #include "format/output_reader.h"
 #include "platform/text.h"
+#include "platform/text_decoding.h"
+#include "platform/thread_count.h"
+#include "project/file_kinds.h"
 #include "reader/entry_limits.h"
 #include "reader/page_text.h"
 #include "reader/search_words.h"
@@ -27,7 +27,8 @@ struct SearchIndex::Contents {
   size_t Bytes() const {
     size_t bytes = sizeof(Contents) + words.Bytes() + pages.capacity() * sizeof(Page);
     for (const Page& page : pages) {
-      if (page.title.capacity() >= sizeof(std::string)) bytes += page.title.capacity() + 1;  // beyond the in-place buffer
+      if (page.title.capacity() >= sizeof(std::string))
+        bytes += page.title.capacity() + 1;  // beyond the in-place buffer
     }
     return bytes;
   }
@@ -37,8 +38,7 @@ struct SearchIndex::Contents {
 // of its own, and merges the partial indexes at the end.
 class SearchIndex::Builder {
  public:
-  Builder(const std::string& path, unsigned threads, const std::atomic<bool>& cancel,
-          const ProgressCallback& progress)
+  Builder(const std::string& path, unsigned threads, const std::atomic<bool>& cancel, const ProgressCallback& progress)
       : path_(path), threads_(std::max(threads, 1u)), cancel_(cancel), progress_(progress) {}
 
   // True when the index is complete; false when the output could not be opened (see
@@ -349,7 +349,8 @@ std::vector<std::optional<SearchHit>> SearchIndex::MakeHits(const RankedPage* pa
     for (size_t i; (i = next++) < count;) made[i] = MakeHit(reader, pages[i], terms, verify_phrases);
   };
   std::vector<std::thread> helpers;
-  for (size_t h = 1; h < std::min(page_readers_.size(), count); ++h) helpers.emplace_back(work, std::ref(*page_readers_[h]));
+  for (size_t h = 1; h < std::min(page_readers_.size(), count); ++h)
+    helpers.emplace_back(work, std::ref(*page_readers_[h]));
   work(*page_readers_[0]);
   for (std::thread& helper : helpers) helper.join();
   return made;
@@ -383,7 +384,8 @@ bool LookAtPage(std::string_view html, bool whole, const std::vector<QueryTerm>&
     if (found && (!match->first || found->begin < match->first->begin)) match->first = found;
     if (term.words.size() > 1 && !found && !FindTerm(match->text.title, term)) match->phrases_found = false;
   }
-  return whole || (match->phrases_found && match->first && match->first->begin + kSnippetBytes <= match->text.text.size());
+  return whole ||
+         (match->phrases_found && match->first && match->first->begin + kSnippetBytes <= match->text.text.size());
 }
 
 }  // namespace

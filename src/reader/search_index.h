@@ -111,11 +111,11 @@ class SearchIndex {
   struct Page;
   struct Contents;
   class Builder;
+
  public:
   struct RankedPage;  // public only for the helpers in the source file
 
  private:
-
   // Builds and, unless cancelled, installs the index; runs on one thread at a time.
   void RunBuild();
   // The hits of `count` ranked pages, each with its snippet, read on as many threads as

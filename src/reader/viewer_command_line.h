@@ -14,15 +14,15 @@
 namespace tavrin {
 
 struct ViewerCommandLine {
-  std::string file;           // empty: the running program itself
-  int help_topic = 0;         // > 0: the help command line's topic
-  std::string anchor;         // of the help topic or of --open, with its "#"
-  size_t open_entry = 0;      // --open
-  std::string screenshot;     // --screenshot PNG
-  std::string search;         // --search WORDS
-  std::string click;          // --click ID
-  bool show_usage = false;    // --help
-  std::string error;          // not empty: the command line is wrong
+  std::string file;         // empty: the running program itself
+  int help_topic = 0;       // > 0: the help command line's topic
+  std::string anchor;       // of the help topic or of --open, with its "#"
+  size_t open_entry = 0;    // --open
+  std::string screenshot;   // --screenshot PNG
+  std::string search;       // --search WORDS
+  std::string click;        // --click ID
+  bool show_usage = false;  // --help
+  std::string error;        // not empty: the command line is wrong
 };
 
 ViewerCommandLine ParseViewerCommandLine(const std::vector<std::string>& args);

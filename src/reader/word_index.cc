@@ -84,13 +84,19 @@ void WordIndex::AddWeights(std::string_view prefix, std::vector<uint64_t>& weigh
   size_t low = 0, high = WordCount();
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
-    if (Word(middle) < prefix) low = middle + 1; else high = middle;
+    if (Word(middle) < prefix)
+      low = middle + 1;
+    else
+      high = middle;
   }
   const size_t first = low;
   high = WordCount();
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
-    if (Word(middle).starts_with(prefix)) low = middle + 1; else high = middle;
+    if (Word(middle).starts_with(prefix))
+      low = middle + 1;
+    else
+      high = middle;
   }
   for (uint32_t p = posting_starts_[first]; p < posting_starts_[low]; ++p) {
     weights[postings_[p].page] += postings_[p].weight;

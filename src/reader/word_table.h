@@ -29,8 +29,8 @@ class WordTable {
   };
   void Grow();
 
-  std::vector<Slot> slots_;      // a power of two of them, at most half in use
-  std::string text_;             // the words, back to back
+  std::vector<Slot> slots_;       // a power of two of them, at most half in use
+  std::string text_;              // the words, back to back
   std::vector<uint32_t> starts_;  // word n is text_[starts_[n], starts_[n + 1])
 };
 

@@ -7,8 +7,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include "project/file_kinds.h"
 #include "i18n/message_catalog.h"
+#include "project/file_kinds.h"
 #include "reader/entry_limits.h"
 #include "reader/entry_urls.h"
 #include "reader/viewer_texts.h"
@@ -83,7 +83,8 @@ void EntrySchemeHandler::ReplyWithOutsideFile(QWebEngineUrlRequestJob* job, cons
 
 void EntrySchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
-  UrlTarget target = TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
+  UrlTarget target =
+      TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
   if (target.kind == UrlTarget::Kind::kEntry) {
     ReplyWithEntry(job, target.entry);
   } else if (target.kind == UrlTarget::Kind::kOutsideFile) {

@@ -38,7 +38,8 @@ bool AskPassword(QWidget* parent, const QString& expected, const QString& prompt
     }
     if (answer == expected) return true;
     if (!given.isNull() || tries_left == 1) break;
-    TellUser(parent, Text(ViewerText::PasswordWrong, language).replace(QStringLiteral("%s"), QString::number(tries_left - 1)),
+    TellUser(parent,
+             Text(ViewerText::PasswordWrong, language).replace(QStringLiteral("%s"), QString::number(tries_left - 1)),
              false, quiet);
   }
   TellUser(parent, Text(ViewerText::PasswordGiveUp, language), true, quiet);

@@ -45,7 +45,9 @@ std::unique_ptr<EntryStream> ViewerDocument::OpenEntry(size_t entry) {
   return reader_.OpenEntry(entry);
 }
 
-PosixFile ViewerDocument::OpenOutsideFile(const std::string& relative) const { return OpenFileInside(folder_, relative); }
+PosixFile ViewerDocument::OpenOutsideFile(const std::string& relative) const {
+  return OpenFileInside(folder_, relative);
+}
 
 bool ViewerDocument::IsOne(const FixedText& field) const { return Trim(field.str()) == "1"; }
 

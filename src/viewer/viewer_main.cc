@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QWebEngineProfile>
@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     ViewerText why = std::filesystem::exists(path, ignored) ? ViewerText::CannotOpen : ViewerText::FileNotFound;
     QString text = ReaderText(why, 0, QString::fromStdString(path));
-    return Fail(why == ViewerText::CannotOpen ? text + QStringLiteral("\n") + QString::fromStdString(error) : text, quiet);
+    return Fail(why == ViewerText::CannotOpen ? text + QStringLiteral("\n") + QString::fromStdString(error) : text,
+                quiet);
   }
   if (!document.Open(path, error)) {
     QString text = ReaderText(ViewerText::NotAnOutput, 0, QString::fromStdString(path));

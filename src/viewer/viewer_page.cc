@@ -2,9 +2,9 @@
 
 #include <QUrl>
 
-#include "project/file_kinds.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "project/file_kinds.h"
 #include "reader/entry_urls.h"
 #include "viewer/request_guard.h"
 
@@ -27,8 +27,10 @@ ViewerPage::ViewerPage(ViewerDocument& document, QWebEngineProfile* profile, QOb
 ViewerPage::Target ViewerPage::TargetOf(const QUrl& url, size_t& entry) const {
   const QString scheme = url.scheme();
   if (scheme == QLatin1String(kEntryScheme)) {
-    UrlTarget target = TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
-    if (only_entry_ != 0 && (target.kind != UrlTarget::Kind::kEntry || target.entry != only_entry_)) return Target::kRefused;
+    UrlTarget target =
+        TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
+    if (only_entry_ != 0 && (target.kind != UrlTarget::Kind::kEntry || target.entry != only_entry_))
+      return Target::kRefused;
     if (target.kind == UrlTarget::Kind::kEntry && target.entry >= 1 && target.entry <= document_.EntryCount()) {
       std::string name = document_.EntryName(target.entry);
       if (!name.empty() && !IsShownInReader(name)) {

@@ -1,26 +1,26 @@
 #include "viewer/viewer_window.h"
 
 #include <QActionGroup>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QVBoxLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -28,8 +28,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWheelEvent>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "i18n/message_catalog.h"
 #include "i18n/version.h"
@@ -48,15 +48,17 @@ const char kBlockCopyScript[] =
     "for (const kind of ['copy', 'cut']) document.addEventListener(kind, e => e.preventDefault(), true);";
 const char kBlockPrintScript[] = "window.print = function () {};";
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Ctrl+wheel and Ctrl with +, -, = or 0: what zooms a page.
 bool IsZoomInput(QEvent* event) {
   if (event->type() == QEvent::Wheel) return static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier;
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  return key->modifiers() & Qt::ControlModifier &&
-         (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus || key->key() == Qt::Key_Equal || key->key() == Qt::Key_0);
+  return key->modifiers() & Qt::ControlModifier && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus ||
+                                                    key->key() == Qt::Key_Equal || key->key() == Qt::Key_0);
 }
 
 }  // namespace
@@ -80,9 +82,8 @@ ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile,
 
   connect(view_, &QWidget::customContextMenuRequested, this, &ViewerWindow::ShowContextMenu);
   connect(page_, &QWebEnginePage::loadFinished, this, &ViewerWindow::OnLoadFinished);
-  connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Tavrin") : title);
-  });
+  connect(page_, &QWebEnginePage::titleChanged, this,
+          [this](const QString& title) { setWindowTitle(title.isEmpty() ? QStringLiteral("Tavrin") : title); });
   connect(page_, &ViewerPage::externalLinkClicked, this, &ViewerWindow::OpenExternal);
   connect(page_, &ViewerPage::extraFileClicked, this, &ViewerWindow::OpenExtraFile);
   connect(page_, &ViewerPage::actionDropped, this, &ViewerWindow::ReportDropped);
@@ -133,14 +134,16 @@ void ViewerWindow::BuildActions() {
   connect(zoom_in_, &QAction::triggered, this, [this] { view_->setZoomFactor(qMin(5.0, view_->zoomFactor() * 1.2)); });
   zoom_out_ = new QAction(this);
   zoom_out_->setShortcut(QKeySequence::ZoomOut);
-  connect(zoom_out_, &QAction::triggered, this, [this] { view_->setZoomFactor(qMax(0.25, view_->zoomFactor() / 1.2)); });
+  connect(zoom_out_, &QAction::triggered, this,
+          [this] { view_->setZoomFactor(qMax(0.25, view_->zoomFactor() / 1.2)); });
   zoom_reset_ = new QAction(this);
   zoom_reset_->setShortcut(Qt::CTRL | Qt::Key_0);
   connect(zoom_reset_, &QAction::triggered, this, [this] { view_->setZoomFactor(1.0); });
   if (!document_.IsOne(document_.Settings().VolltextsucheAktivieren)) {
     search_ = new QAction(this);
     search_->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
-    search_->setIcon(QIcon::fromTheme(QStringLiteral("system-search"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    search_->setIcon(
+        QIcon::fromTheme(QStringLiteral("system-search"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
     connect(search_, &QAction::triggered, this, [this] {
       search_dock_->show();
       search_edit_->setFocus();
@@ -155,8 +158,10 @@ void ViewerWindow::BuildActions() {
   connect(close_, &QAction::triggered, this, &QWidget::close);
   about_ = new QAction(this);
   connect(about_, &QAction::triggered, this, [this] {
-    QString text = Text(ViewerText::AboutText).replace(QStringLiteral("%s"), QString::fromUtf8(kProgramVersion.data(),
-                                                                                              static_cast<qsizetype>(kProgramVersion.size())));
+    QString text =
+        Text(ViewerText::AboutText)
+            .replace(QStringLiteral("%s"),
+                     QString::fromUtf8(kProgramVersion.data(), static_cast<qsizetype>(kProgramVersion.size())));
     QMessageBox::about(this, QStringLiteral("Tavrin"),
                        text + QStringLiteral("\n\n") + FromUtf8(Trim(document_.Settings().Zufallskennung.str())));
   });
@@ -291,8 +296,9 @@ void ViewerWindow::RunSearch(const QString& query) {
     // The title in bold, then the words around the match, the match itself marked.
     QString snippet = FromUtf8(hit.snippet.substr(0, hit.match_offset)).toHtmlEscaped();
     if (hit.match_size > 0) {
-      snippet += QStringLiteral("<b>") + FromUtf8(hit.snippet.substr(hit.match_offset, hit.match_size)).toHtmlEscaped() +
-                 QStringLiteral("</b>") + FromUtf8(hit.snippet.substr(hit.match_offset + hit.match_size)).toHtmlEscaped();
+      snippet +=
+          QStringLiteral("<b>") + FromUtf8(hit.snippet.substr(hit.match_offset, hit.match_size)).toHtmlEscaped() +
+          QStringLiteral("</b>") + FromUtf8(hit.snippet.substr(hit.match_offset + hit.match_size)).toHtmlEscaped();
     } else {
       snippet = FromUtf8(hit.snippet).toHtmlEscaped();
     }
@@ -327,15 +333,16 @@ void ViewerWindow::OpenSearchHit(size_t entry) {
   }
   // Into the named frame, wherever it lies in the frameset; the whole window when the
   // page shown has no frame of that name.
-  QString script = QStringLiteral(
-                       "(function (name, url) {"
-                       "  function find(w) { for (let i = 0; i < w.frames.length; ++i) {"
-                       "    const f = w.frames[i]; if (f.name === name) return f; const inner = find(f); if (inner) return inner; }"
-                       "    return null; }"
-                       "  const target = find(window); if (!target) return false; target.location.href = url; return true;"
-                       "})(%1, %2)")
-                       .arg(QString::fromUtf8(QJsonDocument(QJsonArray{frame}).toJson(QJsonDocument::Compact)).mid(1).chopped(1),
-                            QString::fromUtf8(QJsonDocument(QJsonArray{url}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+  QString script =
+      QStringLiteral(
+          "(function (name, url) {"
+          "  function find(w) { for (let i = 0; i < w.frames.length; ++i) {"
+          "    const f = w.frames[i]; if (f.name === name) return f; const inner = find(f); if (inner) return inner; }"
+          "    return null; }"
+          "  const target = find(window); if (!target) return false; target.location.href = url; return true;"
+          "})(%1, %2)")
+          .arg(QString::fromUtf8(QJsonDocument(QJsonArray{frame}).toJson(QJsonDocument::Compact)).mid(1).chopped(1),
+               QString::fromUtf8(QJsonDocument(QJsonArray{url}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
   page_->runJavaScript(script, [this, url](const QVariant& found) {
     if (!found.toBool()) page_->load(QUrl(url));
   });
@@ -425,7 +432,8 @@ void ViewerWindow::Retranslate() {
     language_menu_->setTitle(Text(ViewerText::MenuLanguage));
     std::vector<std::string> names = ViewerLanguageNames(language_);
     const QList<QAction*> actions = language_menu_->actions();
-    for (int i = 0; i < actions.size() && i < static_cast<int>(names.size()); ++i) actions[i]->setText(FromUtf8(names[i]));
+    for (int i = 0; i < actions.size() && i < static_cast<int>(names.size()); ++i)
+      actions[i]->setText(FromUtf8(names[i]));
   }
   statusBar()->showMessage(Text(ViewerText::StatusReady));
 }
@@ -462,7 +470,8 @@ void ViewerWindow::OpenExternal(const QUrl& url) {
   bool allowed = Allowed(document_.Settings().EinschraenkungenExterneLinks);
   if (!options_.screenshot.isEmpty()) {
     // The screenshot mode starts no other program; it says what it would have done.
-    std::printf("external\t%s\t%s\n", url.toString(QUrl::FullyEncoded).toUtf8().constData(), allowed ? "opened" : "blocked");
+    std::printf("external\t%s\t%s\n", url.toString(QUrl::FullyEncoded).toUtf8().constData(),
+                allowed ? "opened" : "blocked");
     std::fflush(stdout);
     return;
   }
@@ -480,7 +489,8 @@ void ViewerWindow::OpenExtraFile(size_t entry) {
     // The screenshot mode starts no other program; it says what it would have done, and
     // where the file would be opened from.
     QString written = ask ? QString() : WriteExtraFile(entry);
-    std::printf("extra\t%s\t%s\t%s\n", name.toUtf8().constData(), ask ? "asked" : "opened", written.toUtf8().constData());
+    std::printf("extra\t%s\t%s\t%s\n", name.toUtf8().constData(), ask ? "asked" : "opened",
+                written.toUtf8().constData());
     std::fflush(stdout);
     return;
   }
@@ -506,7 +516,8 @@ QString ViewerWindow::WriteExtraFile(size_t entry) {
     if (!extra_files_) return {};
   }
   std::optional<std::string> path = extra_files_->WriteFile(
-      ExtraFileName(entry, document_.EntryName(entry)), [&](const auto& write_piece) {
+      ExtraFileName(entry, document_.EntryName(entry)),
+      [&](const auto& write_piece) {
         std::lock_guard<std::mutex> lock(document_.reader_mutex());
         return document_.reader().StreamEntry(entry, [&](std::string_view piece) { return write_piece(piece); });
       },
@@ -547,7 +558,8 @@ void ViewerWindow::Start() {
       ShowEntry(2);
     } else {
       page_->RestrictTo(static_cast<size_t>(-1));
-      page_->setHtml(QStringLiteral("<html><body><h2>%1</h2></body></html>").arg(Text(ViewerText::ExpiredTitle).toHtmlEscaped()));
+      page_->setHtml(
+          QStringLiteral("<html><body><h2>%1</h2></body></html>").arg(Text(ViewerText::ExpiredTitle).toHtmlEscaped()));
     }
   } else {
     ShowEntry(options_.first_entry ? options_.first_entry : document_.StartEntry(), options_.anchor);
@@ -590,10 +602,13 @@ void ViewerWindow::OnLoadFinished(bool ok) {
 void ViewerWindow::ClickElement() {
   // Where the element is, asked in a world of the reader's own that the page's scripts
   // cannot touch; the click itself is input to the view, as a person's would be.
-  QString script = QStringLiteral(
-                       "(function (id) { const e = document.getElementById(id); if (!e) return null;"
-                       "  const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })(%1)")
-                       .arg(QString::fromUtf8(QJsonDocument(QJsonArray{options_.click}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+  QString script =
+      QStringLiteral(
+          "(function (id) { const e = document.getElementById(id); if (!e) return null;"
+          "  const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })(%1)")
+          .arg(QString::fromUtf8(QJsonDocument(QJsonArray{options_.click}).toJson(QJsonDocument::Compact))
+                   .mid(1)
+                   .chopped(1));
   page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this](const QVariant& result) {
     const QVariantList point = result.toList();
     if (point.size() != 2) {
@@ -629,14 +644,15 @@ void ViewerWindow::SaveScreenshot() {
   screenshot_taken_ = true;
   // How the window was set up, for whoever asked for the picture: one word per feature.
   auto on = [](bool value) { return value ? 1 : 0; };
-  std::printf("window\tmenu=%d nav=%d status=%d brand=%d close=%d print=%d copy=%d find=%d search=%d zoom=%d "
-              "frameless=%d fixed=%d size=%dx%d language=%d languages=%d\n",
-              on(menuBar()->isVisible()), on(navigation_->isVisible()), on(statusBar()->isVisible()), on(brand_mark_ != nullptr),
-              on(!document_.IsOne(document_.Settings().FensterBeenden)), on(print_->isEnabled()),
-              on(Allowed(document_.Settings().EinschraenkungenKopieren)),
-              on(find_->isEnabled()), on(search_ != nullptr), on(zoom_in_->isEnabled()),
-              on(windowFlags().testFlag(Qt::FramelessWindowHint)), on(minimumSize() == maximumSize()), width(), height(),
-              language_, language_menu_ ? static_cast<int>(language_menu_->actions().size()) : 0);
+  std::printf(
+      "window\tmenu=%d nav=%d status=%d brand=%d close=%d print=%d copy=%d find=%d search=%d zoom=%d "
+      "frameless=%d fixed=%d size=%dx%d language=%d languages=%d\n",
+      on(menuBar()->isVisible()), on(navigation_->isVisible()), on(statusBar()->isVisible()),
+      on(brand_mark_ != nullptr), on(!document_.IsOne(document_.Settings().FensterBeenden)), on(print_->isEnabled()),
+      on(Allowed(document_.Settings().EinschraenkungenKopieren)), on(find_->isEnabled()), on(search_ != nullptr),
+      on(zoom_in_->isEnabled()), on(windowFlags().testFlag(Qt::FramelessWindowHint)),
+      on(minimumSize() == maximumSize()), width(), height(), language_,
+      language_menu_ ? static_cast<int>(language_menu_->actions().size()) : 0);
   // What was shown: the page's address and title.
   std::printf("%s\t%s\t%lld\n", page_->url().toString(QUrl::FullyEncoded).toUtf8().constData(),
               page_->title().toUtf8().constData(), static_cast<long long>(loaded_after_ms_));

@@ -3,19 +3,19 @@
 // the language of the reader's own texts, and the screenshot mode used by tests.
 #pragma once
 
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QDockWidget>
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPrinter>
 
-#include <memory>
 #include <QPointer>
 #include <QToolBar>
 #include <QWebEngineView>
+#include <memory>
 
 #include "platform/private_folder.h"
 #include "reader/search_index.h"
@@ -26,14 +26,14 @@
 namespace tavrin {
 
 struct ViewerOptions {
-  size_t first_entry = 0;      // 0: the start entry
-  QString anchor;              // with its "#"
-  QString screenshot;          // save the window here once the page has loaded, then exit
-  QString search;              // full-text search to run first
-  QString click;               // screenshot mode: the id of the element to click as a person would
-  QString password;            // answers the password questions instead of asking
-  bool quiet = false;          // messages go to standard error instead of boxes
-  QElapsedTimer started;       // since the program started, for the screenshot's timing
+  size_t first_entry = 0;  // 0: the start entry
+  QString anchor;          // with its "#"
+  QString screenshot;      // save the window here once the page has loaded, then exit
+  QString search;          // full-text search to run first
+  QString click;           // screenshot mode: the id of the element to click as a person would
+  QString password;        // answers the password questions instead of asking
+  bool quiet = false;      // messages go to standard error instead of boxes
+  QElapsedTimer started;   // since the program started, for the screenshot's timing
 };
 
 class ViewerWindow : public QMainWindow {

@@ -17,10 +17,10 @@ struct ParsedEntry {
 };
 
 struct ParsedOutput {
-  int64_t settings_offset = 0;  // V
-  int64_t directory_offset = 0;  // D
-  int64_t total_size = 0;        // T
-  std::string settings_text;     // the 389 plain characters
+  int64_t settings_offset = 0;       // V
+  int64_t directory_offset = 0;      // D
+  int64_t total_size = 0;            // T
+  std::string settings_text;         // the 389 plain characters
   std::vector<ParsedEntry> entries;  // without the closing row
 };
 

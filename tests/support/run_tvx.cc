@@ -17,8 +17,8 @@ std::string ShellQuoted(const std::string& text) {
 
 TvxRun Shell(const std::string& command) {
   TempDir capture;
-  std::string full = "(" + command + ") >" + ShellQuoted(capture / "out") + " 2>" + ShellQuoted(capture / "err") +
-                     " </dev/null";
+  std::string full =
+      "(" + command + ") >" + ShellQuoted(capture / "out") + " 2>" + ShellQuoted(capture / "err") + " </dev/null";
   int raw = std::system(full.c_str());
   EXPECT_TRUE(WIFEXITED(raw)) << command;
   return {WEXITSTATUS(raw), TempDir::Read(capture / "out"), TempDir::Read(capture / "err")};
