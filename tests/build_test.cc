@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -269,6 +270,29 @@ TEST_F(BuildTest, ExecutableOutputFollowsTheViewer) {
   EXPECT_EQ(bytes.substr(0, static_cast<size_t>(v)), test::TempDir::Read(viewer));
   EXPECT_EQ(test::ParseOutput(bytes, v).entries[2].content, "page");
   EXPECT_EQ(::access(settings.Projekt.Ausgabedatei.c_str(), X_OK), 0) << "keeps the execute permission";
+}
+
+// The stripped twin heads executable outputs while it is at least as new as the viewer;
+// an older twin (left from an earlier build of the viewer) is passed over.
+TEST_F(BuildTest, ExecutableOutputsTakeTheStrippedViewerWhenItIsCurrent) {
+  std::string viewer = dir.Write("prog/TvxView.exe", "#!/bin/sh\necho full viewer *M2E*7A\n");
+  std::string twin = dir.Write("prog/TvxView.stripped", "#!/bin/sh\necho twin\n");
+  ::chmod(viewer.c_str(), 0755);
+  ::chmod(twin.c_str(), 0755);
+  settings.Projekt.Ausgabedateityp = "0";
+  settings.Projekt.Ausgabedatei = dir / "out.exe";
+  for (bool twin_is_older : {false, true}) {
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(viewer, now - std::chrono::hours(1));
+    std::filesystem::last_write_time(twin, twin_is_older ? now - std::chrono::hours(2) : now);
+    const std::string& head = twin_is_older ? viewer : twin;
+    EXPECT_EQ(ViewerForOutputs(viewer), head);
+    ASSERT_TRUE(Build("page"));
+    std::string bytes = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+    int64_t v = static_cast<int64_t>(std::filesystem::file_size(head));
+    EXPECT_EQ(bytes.substr(0, static_cast<size_t>(v)), test::TempDir::Read(head)) << twin_is_older;
+    EXPECT_EQ(test::ParseOutput(bytes, v).entries[2].content, "page");
+  }
 }
 
 TEST_F(BuildTest, MissingViewerIsReportedAndLeavesNoOutput) {

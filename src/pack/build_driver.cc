@@ -64,6 +64,17 @@ void RefuseBuild(BuildState& state) {
   AbortBuild(state);
 }
 
+std::string ViewerForOutputs(const std::string& viewer) {
+  const std::string twin = FolderOf(viewer) + kStrippedViewerName;
+  struct stat viewer_info {};
+  struct stat twin_info {};
+  if (::stat(viewer.c_str(), &viewer_info) != 0 || ::stat(twin.c_str(), &twin_info) != 0 ||
+      !S_ISREG(twin_info.st_mode) || twin_info.st_mtime < viewer_info.st_mtime) {
+    return viewer;
+  }
+  return twin;
+}
+
 void CopyViewer(BuildState& state) {
   std::string viewer = state.host.ProgramFolder() + kViewerName;
   if (!PathExists(viewer)) {
@@ -73,7 +84,7 @@ void CopyViewer(BuildState& state) {
     return;
   }
   try {
-    PosixFile source = PosixFile::OpenForReading(viewer);
+    PosixFile source = PosixFile::OpenForReading(ViewerForOutputs(viewer));
     struct stat info {};
     mode_t mode = ::fstat(source.fd(), &info) == 0 ? (info.st_mode & 07777) : 0755;
     CreateOutputFile(state, mode, &source);

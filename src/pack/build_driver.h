@@ -30,12 +30,20 @@ void RefuseBuild(BuildState& state);
 // Four random capital letters.
 std::string MakeBuildCode();
 
-// Creates the temporary output as a copy of the viewer program from the program's folder.
+// Creates the temporary output as a copy of the viewer program from the program's folder
+// (its stripped twin where there is one).
 void CopyViewer(BuildState& state);
 
 // Shows `path` in a progress panel; the host fits it into the panel.
 void ShowPanelPath(BuildState& state, BuildHost::Panel panel, const std::string& path);
 
 inline constexpr char kViewerName[] = "TvxView.exe";
+// The viewer without its debugging information, which the build makes beside the
+// viewer: what goes into executable outputs when it is there and not older.
+inline constexpr char kStrippedViewerName[] = "TvxView.stripped";
+
+// The file whose bytes head an executable output: the stripped twin of `viewer` when it
+// lies beside it and is at least as new, else `viewer` itself.
+std::string ViewerForOutputs(const std::string& viewer);
 
 }  // namespace tavrin
