@@ -313,6 +313,16 @@ TEST_F(ViewerTest, AnExtraFilesNameIsNeverAPath) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
 
+// The title and the status bar name pages by their entry's name, never by the reader's
+// internal address: a page without a title of its own, and the link under the mouse.
+TEST_F(ViewerTest, TheWindowNeverShowsTheInternalAddress) {
+  dir.Write("site/index.htm", "<html><body><a id=x href='#part'>down</a> <span id=part>here</span></body></html>");
+  BuildSite("untitled.tvx");
+  TvxRun shown = Screenshot("untitled.tvx", "--click x");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("shown\tINDEX.HTM#part\tINDEX.HTM#part\n"), std::string::npos) << shown.out;
+}
+
 // Only the person starts things: a page's script that clicks links, opens windows or
 // sends itself to an extra file gets nothing started, and each attempt is reported.
 TEST_F(ViewerTest, APagesScriptStartsNothing) {

@@ -224,6 +224,10 @@ constexpr TextRow kTexts[] = {
     {ViewerText::AboutText,
      {"Tavrin reader %s", "Tavrin-Betrachter %s", "Lector de Tavrin %s", "Lettore Tavrin %s", "Lecteur Tavrin %s",
       "Tavrin-lezer %s", "Tavrin-legilo %s", "Leitor Tavrin %s", "Tavrin-leser %s", "Tavrin-läsare %s"}},
+    {ViewerText::DocumentCode,
+     {"Document code: %s", "Dokumentkennung: %s", "Código del documento: %s", "Codice del documento: %s",
+      "Code du document" NBSP ": %s", "Documentcode: %s", "Kodo de la dokumento: %s", "Código do documento: %s",
+      "Dokumentkode: %s", "Dokumentkod: %s"}},
 };
 
 #undef NBSP

@@ -68,11 +68,12 @@ enum class ViewerText {
   SaveImageDisabled,
   // Status line and about box.
   StatusReady,
-  AboutText,  // %s: the version
+  AboutText,     // %s: the version
+  DocumentCode,  // %s: the document's code (Zufallskennung)
 };
 
 // How many keys ViewerText has; the keys are 0 to kViewerTextCount - 1 in order.
-constexpr int kViewerTextCount = static_cast<int>(ViewerText::AboutText) + 1;
+constexpr int kViewerTextCount = static_cast<int>(ViewerText::DocumentCode) + 1;
 
 // The text of `key` in `language` (0 to 9); any other language index gives English.
 std::string ViewerTextIn(ViewerText key, int language);

@@ -82,15 +82,20 @@ ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile,
 
   connect(view_, &QWidget::customContextMenuRequested, this, &ViewerWindow::ShowContextMenu);
   connect(page_, &QWebEnginePage::loadFinished, this, &ViewerWindow::OnLoadFinished);
-  connect(page_, &QWebEnginePage::titleChanged, this,
-          [this](const QString& title) { setWindowTitle(title.isEmpty() ? QStringLiteral("Tavrin") : title); });
+  connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+    // A page without a title of its own gets its address as title from the engine: show
+    // the entry's name instead of the reader's internal address.
+    QString shown =
+        title.startsWith(QLatin1String(kEntryScheme) + QLatin1Char(':')) ? ShownAddress(QUrl(title)) : title;
+    setWindowTitle(shown.isEmpty() ? QStringLiteral("Tavrin") : shown);
+  });
   connect(page_, &ViewerPage::externalLinkClicked, this, &ViewerWindow::OpenExternal);
   connect(page_, &ViewerPage::extraFileClicked, this, &ViewerWindow::OpenExtraFile);
   connect(page_, &ViewerPage::actionDropped, this, &ViewerWindow::ReportDropped);
   // The view's own input (not the page's scripts) tells the person's clicks and keys.
   view_->installEventFilter(this);
   connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
-    if (statusBar()->isVisible()) statusBar()->showMessage(url);
+    if (statusBar()->isVisible()) statusBar()->showMessage(ShownAddress(QUrl(url)));
   });
   connect(view_, &QWebEngineView::printFinished, this, [this] { printer_.reset(); });
   connect(view_, &QWebEngineView::printRequested, this, [this] {
@@ -162,8 +167,9 @@ void ViewerWindow::BuildActions() {
         Text(ViewerText::AboutText)
             .replace(QStringLiteral("%s"),
                      QString::fromUtf8(kProgramVersion.data(), static_cast<qsizetype>(kProgramVersion.size())));
-    QMessageBox::about(this, QStringLiteral("Tavrin"),
-                       text + QStringLiteral("\n\n") + FromUtf8(Trim(document_.Settings().Zufallskennung.str())));
+    QString code = Text(ViewerText::DocumentCode)
+                       .replace(QStringLiteral("%s"), FromUtf8(Trim(document_.Settings().Zufallskennung.str())));
+    QMessageBox::about(this, QStringLiteral("Tavrin"), text + QStringLiteral("\n\n") + code);
   });
   for (QAction* action : {home_, print_, find_, zoom_in_, zoom_out_, zoom_reset_, exit_}) addAction(action);
 }
@@ -406,6 +412,34 @@ void ViewerWindow::ApplyWindowSettings() {
   if (!document_.IsOne(settings.FensterFixiert) && mode != 1) setFixedSize(this->size());
 }
 
+QString ViewerWindow::ShownAddress(const QUrl& url) const {
+  if (url.scheme() != QLatin1String(kEntryScheme)) return url.toString();
+  UrlTarget target =
+      TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
+  QString fragment = url.hasFragment() ? QLatin1Char('#') + url.fragment() : QString();
+  if (target.kind == UrlTarget::Kind::kEntry) return FromUtf8(document_.EntryName(target.entry)) + fragment;
+  if (target.kind == UrlTarget::Kind::kOutsideFile) return FromUtf8(target.relative_path) + fragment;
+  return {};
+}
+
+void ViewerWindow::FitNavigationBar() {
+  // Texts beside the icons where the window is wide enough for all of them, icons alone
+  // (their texts as tooltips) otherwise, so that no command ends up in the overflow menu.
+  navigation_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  int needed = 0;
+  for (QAction* action : navigation_->actions()) {
+    if (QWidget* button = navigation_->widgetForAction(action); button && action->isVisible()) {
+      needed += button->sizeHint().width() + navigation_->layout()->spacing();
+    }
+  }
+  if (needed > navigation_->width()) navigation_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (navigation_) FitNavigationBar();
+}
+
 void ViewerWindow::Retranslate() {
   back_->setText(Text(ViewerText::ActionBack));
   forward_->setText(Text(ViewerText::ActionForward));
@@ -436,6 +470,7 @@ void ViewerWindow::Retranslate() {
       actions[i]->setText(FromUtf8(names[i]));
   }
   statusBar()->showMessage(Text(ViewerText::StatusReady));
+  FitNavigationBar();
 }
 
 void ViewerWindow::SetLanguage(int language) {
@@ -653,6 +688,9 @@ void ViewerWindow::SaveScreenshot() {
       on(zoom_in_->isEnabled()), on(windowFlags().testFlag(Qt::FramelessWindowHint)),
       on(minimumSize() == maximumSize()), width(), height(), language_,
       language_menu_ ? static_cast<int>(language_menu_->actions().size()) : 0);
+  // What the person sees of it: the window's title and the status bar's text.
+  std::printf("shown\t%s\t%s\n", windowTitle().toUtf8().constData(),
+              statusBar()->currentMessage().toUtf8().constData());
   // What was shown: the page's address and title.
   std::printf("%s\t%s\t%lld\n", page_->url().toString(QUrl::FullyEncoded).toUtf8().constData(),
               page_->title().toUtf8().constData(), static_cast<long long>(loaded_after_ms_));

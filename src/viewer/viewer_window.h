@@ -56,6 +56,7 @@ class ViewerWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -69,6 +70,10 @@ class ViewerWindow : public QMainWindow {
   void OpenSearchHit(size_t entry);
   void ApplyRestrictions();
   void Retranslate();
+  // What the status bar and the title show for an address of the document: the entry's
+  // name (or the outside file's path) with its anchor, never the internal address.
+  QString ShownAddress(const QUrl& url) const;
+  void FitNavigationBar();
   void SetLanguage(int language);
   void ShowContextMenu(const QPoint& position);
   void OpenExternal(const QUrl& url);
