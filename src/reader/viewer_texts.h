@@ -60,8 +60,9 @@ enum class ViewerText {
   NotAnOutput,           // %s: the file's path
   CannotOpen,            // %s: the file's path
   PageNotFound,
-  PageTooLarge,  // %s: the page's name; shown instead of a page above kMaxPageSize
-  NotAPage,      // %s: the entry's name; an entry of an extra type asked for as the first page
+  PageTooLarge,     // %s: the page's name; shown instead of a page above kMaxPageSize
+  NotAPage,         // %s: the entry's name; an entry of an extra type asked for as the first page
+  NoProgramToOpen,  // %s: the address or file the desktop could not open
   // Restrictions the user ran into.
   PrintDisabled,
   CopyDisabled,

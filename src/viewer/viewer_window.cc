@@ -514,7 +514,10 @@ void ViewerWindow::OpenExternal(const QUrl& url) {
     statusBar()->showMessage(Text(ViewerText::ExternalLinkBlocked), 5000);
     return;
   }
-  QDesktopServices::openUrl(url);
+  // The desktop answers whether it found a program; a person is told when it did not.
+  if (!QDesktopServices::openUrl(url)) {
+    Tell(Text(ViewerText::NoProgramToOpen).replace(QStringLiteral("%s"), url.toDisplayString()), true);
+  }
 }
 
 void ViewerWindow::OpenExtraFile(size_t entry) {
@@ -538,7 +541,9 @@ void ViewerWindow::OpenExtraFile(size_t entry) {
     Tell(Text(ViewerText::CannotOpen).replace(QStringLiteral("%s"), name), true);
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(written));
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(written))) {
+    Tell(Text(ViewerText::NoProgramToOpen).replace(QStringLiteral("%s"), name), true);
+  }
 }
 
 QString ViewerWindow::WriteExtraFile(size_t entry) {
