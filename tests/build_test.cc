@@ -311,6 +311,7 @@ TEST_F(BuildTest, ViewerCopyErrorsShowTheirOwnText) {
     const char* what;
     std::function<void()> arrange;
     const char* shown;  // the quoted error text starts so
+    std::string named;  // the file the error names
   };
   const Case cases[] = {
       {"output folder missing",
@@ -318,13 +319,13 @@ TEST_F(BuildTest, ViewerCopyErrorsShowTheirOwnText) {
          ::chmod(dir.Write("prog/TvxView.exe", "viewer").c_str(), 0755);
          settings.Projekt.Ausgabedatei = dir / "no/such/folder/out.exe";
        },
-       "\"Cannot create file "},
+       "\"Cannot create file ", dir / "no/such/folder/out.exe"},
       {"viewer is a folder",
        [this] {
          std::filesystem::create_directories(dir / "prog/TvxView.exe");
          settings.Projekt.Ausgabedatei = dir / "out.exe";
        },
-       "\"Cannot open file "},
+       "\"Cannot open file ", dir / "prog/TvxView.exe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -337,6 +338,8 @@ TEST_F(BuildTest, ViewerCopyErrorsShowTheirOwnText) {
     EXPECT_EQ(host.errors[0].rfind("Tavrin 1.56\nThe output file could not be created.\r\n\r\n", 0), 0u)
         << host.errors[0];
     EXPECT_NE(host.errors[0].find(c.shown), std::string::npos) << host.errors[0];
+    EXPECT_NE(host.errors[0].find(c.named), std::string::npos) << host.errors[0];
+    EXPECT_EQ(host.errors[0].find(".part-"), std::string::npos) << "the temporary file stays hidden";
     EXPECT_EQ(host.errors[0].find("denied"), std::string::npos) << host.errors[0];
     EXPECT_FALSE(OutputExists());
   }

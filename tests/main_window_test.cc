@@ -19,6 +19,7 @@
 #include "project/project_file.h"
 #include "support/gui_application.h"
 #include "support/run_tvx.h"
+#include "support/scoped_env.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
@@ -275,6 +276,117 @@ TEST(UnattendedBuildTest, SlashCBuildsAndExitsWithTheOutcome) {
                                  " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " + ShellQuoted(tavrin) + " /c p.tvp");
   EXPECT_EQ(displayed.status, 0) << displayed.err;
   EXPECT_EQ(test::Tvx(dir.path(), {"verify", "shown.tvx"}).status, 0);
+}
+
+// Standard error of an unattended run holds only what the build says: nothing about
+// the graphics set-up or the sandbox.
+void ExpectNoBackendNoise(const std::string& err) {
+  for (const char* word :
+       {"qt.", "QStandardPaths", "XDG_RUNTIME_DIR", "WebEngineContext", "graphics", "backend", "OpenGL", "GPU",
+        "sandbox", "Sandbox", "vaapi", "libva", "propagateSizeHints", "ERROR:", "WARNING:"}) {
+    EXPECT_EQ(err.find(word), std::string::npos) << word << " in:\n" << err;
+  }
+}
+
+std::string TavrinProgram() { return (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string(); }
+
+// Tavrin with `arguments` in `folder`, without a display or on the virtual one, and with
+// HOME and the settings below `folder`.
+test::TvxRun RunTavrin(const std::string& folder, const std::string& arguments, bool display) {
+  std::string environment =
+      display ? "env DISPLAY=" + test::VirtualDisplay::Name() : std::string("env -u DISPLAY -u WAYLAND_DISPLAY");
+  return Shell("cd " + ShellQuoted(folder) + " && " + environment + " HOME=" + ShellQuoted(folder) +
+               " XDG_CONFIG_HOME=" + ShellQuoted(folder + "/config") + " XDG_DATA_HOME=" +
+               ShellQuoted(folder + "/data") + " " + ShellQuoted(TavrinProgram()) + " " + arguments);
+}
+
+// What an unattended build prints: the summary on success, the output's own name on a
+// failure (never the temporary file beside it), and no noise either way.
+TEST(UnattendedBuildTest, SaysWhatItBuiltOrWhichOutputFailed) {
+  TempDir dir;
+  std::string sample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
+  struct Case {
+    const char* output;
+    bool display;
+    int status;
+  };
+  const Case cases[] = {
+      {"out.tvx", false, 0},
+      {"shown.tvx", true, 0},
+      {"missing/out.tvx", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.output) + (c.display ? " with a display" : " without a display"));
+    ASSERT_EQ(test::Tvx(dir.path(), {"project", "new", "p.tvp", "--start", sample, "--output", c.output, "--type", "1"})
+                  .status,
+              0);
+    test::TvxRun run = RunTavrin(dir.path(), "/c p.tvp", c.display);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    ExpectNoBackendNoise(run.err);
+    if (c.status == 0) {
+      // The summary of tvx build, which names the output as the project does: in full.
+      EXPECT_EQ(run.err.rfind("Built " + (dir / c.output) + ": ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find(" entries"), std::string::npos) << run.err;
+    } else {
+      EXPECT_NE(run.err.find("Cannot create file " + (dir / c.output) + ":"), std::string::npos)
+          << "names the output:\n"
+          << run.err;
+      EXPECT_EQ(run.err.find(".tmp"), std::string::npos) << "names no temporary file:\n" << run.err;
+    }
+  }
+}
+
+// "/c" without a project has nothing to build: without a display it shows how to start
+// the program, and --version answers with or without one.
+TEST(UnattendedBuildTest, UsageAndVersionWithoutAWindow) {
+  TempDir dir;
+  struct Case {
+    const char* arguments;
+    bool display;
+    int status;
+    std::string out;
+    std::string err_starts;
+  };
+  const Case cases[] = {
+      {"/c", false, 2, "", "Usage: Tavrin [PROJECT.tvp]\n"},
+      {"/C", false, 2, "", "Usage: Tavrin [PROJECT.tvp]\n"},
+      {"--version", false, 0, "Tavrin 1.56\n", ""},
+      {"--version", true, 0, "Tavrin 1.56\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments) + (c.display ? " with a display" : " without a display"));
+    test::TvxRun run = RunTavrin(dir.path(), c.arguments, c.display);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err.rfind(c.err_starts, 0), 0u) << run.err;
+    if (c.err_starts.empty()) EXPECT_EQ(run.err, "");
+  }
+}
+
+// Projects whose names differ only in letter case are two files on Linux: building
+// each keeps both in the recent list, and the Project menu shows them from "~".
+TEST_F(MainWindowTest, ProjectsDifferingInCaseAreTwoRecentEntries) {
+  std::filesystem::create_directories(dir / "Documents/club");
+  std::string sample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
+  for (const char* name : {"Zeta", "zeta"}) {
+    std::string project = std::string("Documents/club/") + name + ".tvp";
+    ASSERT_EQ(test::Tvx(dir.path(), {"project", "new", project, "--start", sample, "--output",
+                                     std::string(name) + ".tvx", "--type", "1"})
+                  .status,
+              0);
+    test::TvxRun run = RunTavrin(dir.path(), "/c " + ShellQuoted(project), false);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  std::string settings_file = SettingsFileIn(dir / "config");
+  EXPECT_EQ(LoadRecentProjects(settings_file),
+            (RecentList{dir / "Documents/club/zeta.tvp", dir / "Documents/club/Zeta.tvp"}));
+
+  test::ScopedEnv home("HOME", dir.path());
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/", settings_file);
+  EXPECT_EQ(window.menProjektLaden[0]->text(), QString::fromUtf8("~/Documents/…/zeta.tvp"));
+  EXPECT_EQ(window.menProjektLaden[1]->text(), QString::fromUtf8("~/Documents/…/Zeta.tvp"));
+  EXPECT_FALSE(window.menProjektLaden[2]->isVisible());
 }
 
 // "/c" alone, or with a file that does not exist, starts the main window like no

@@ -64,8 +64,8 @@ TEST_F(MessageCatalogTest, EveryListedNumberHasBothTextsAndNoOtherNumberHasAny) 
                              79,  80,  81,  82,  83,  84,  87,  88,  89,  90,  91,  92,  93,  94,  95,  97,  98,  99,
                              100, 101, 102, 104, 105, 106, 107, 108, 113, 115, 116, 117, 118, 119, 120, 121, 122, 123,
                              124, 125, 126, 128, 129, 131, 133, 134, 135, 137, 138, 139, 140, 141, 142, 143, 144, 145,
-                             146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160};
-  ASSERT_EQ(listed.size(), 141u);
+                             146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162};
+  ASSERT_EQ(listed.size(), 143u);
   for (int n = -5; n <= 170; ++n) {
     for (int language : {kEnglish, kGerman}) {
       SCOPED_TRACE("message " + std::to_string(n) + ", language " + std::to_string(language));
@@ -79,7 +79,7 @@ TEST_F(MessageCatalogTest, EveryListedNumberHasBothTextsAndNoOtherNumberHasAny) 
   }
   SetUiLanguage(kGerman);
   EXPECT_EQ(MessageText(Number(18)), "");
-  EXPECT_EQ(MessageText(Number(161)), "");
+  EXPECT_EQ(MessageText(Number(163)), "");
 }
 
 TEST_F(MessageCatalogTest, LanguageListsSplitIntoNamesAtLineFeeds) {
@@ -155,6 +155,11 @@ TEST_F(MessageCatalogTest, SpotChecksInBothLanguages) {
        "Weiterhin können Sie bestimmen, ob die Betrachter aus der Menüleiste des Fensters selbst eine der "
        "verfügbaren Sprachen ausgewählen können."},
       {160, "show branding", "Brandmarke anzeigen"},
+      {161,
+       "The project is not ready to build: it needs a start file, an output file, and a brand mark while the "
+       "navigation bar is shown.",
+       "Das Projekt kann nicht erstellt werden: Es braucht eine Startdatei, eine Ausgabedatei und eine Brandmarke, "
+       "solange die Navigationsleiste angezeigt wird."},
   };
   for (const SpotCheck& check : checks) {
     SCOPED_TRACE("message " + std::to_string(check.number));

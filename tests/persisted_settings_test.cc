@@ -180,10 +180,14 @@ TEST(AddRecentProjectTest, FollowsTheListRules) {
        {"/p/old.tvp", "/p/2.tvp"},
        "/p/renamed.tvp",
        {"/p/renamed.tvp", "/p/old.tvp", "/p/2.tvp"}},
-      {"another letter case is the same project, kept as now given",
-       {"/p/1.tvp", "/Home/U/Site.TVP"},
-       "/home/u/site.tvp",
-       {"/home/u/site.tvp", "/p/1.tvp"}},
+      {"another letter case is another file: both stay",
+       {"/p/1.tvp", "/home/u/Zeta.tvp"},
+       "/home/u/zeta.tvp",
+       {"/home/u/zeta.tvp", "/p/1.tvp", "/home/u/Zeta.tvp"}},
+      {"the same path in the same case is one project",
+       {"/home/u/zeta.tvp", "/home/u/Zeta.tvp"},
+       "/home/u/Zeta.tvp",
+       {"/home/u/Zeta.tvp", "/home/u/zeta.tvp"}},
       {"the case is never changed", {}, "/Home/U/Site.TVP", {"/Home/U/Site.TVP"}},
       {"trimmed", {"/p/1.tvp"}, " \t/p/1.tvp\n", {"/p/1.tvp"}},
       {"empty path", {"/p/1.tvp"}, "", {"/p/1.tvp"}},
@@ -198,28 +202,43 @@ TEST(AddRecentProjectTest, FollowsTheListRules) {
 
 // --- Project menu -------------------------------------------------------------------
 
-TEST(ShortenMenuPathTest, KeepsTheFirstFolderAndTheFileName) {
+TEST(ShortenMenuPathTest, KeepsTheDriveTheFirstFolderAndTheFileName) {
   struct Case {
     std::string path;
+    std::string home;
     std::string shown;
   };
   const Case cases[] = {
-      {"", ""},
-      {"/a.tvp", "/a.tvp"},
-      {"/home/a.tvp", "/home/a.tvp"},
-      {"/home/user/a.tvp", "/home/../a.tvp"},  // second-level folder: the second folder is left out
-      {"/home/user/sites/2024/a.tvp", "/home/../a.tvp"},
-      {"C:\\Sites\\Shop\\a.tvp", "C:\\Sites\\..\\a.tvp"},
-      {"C:\\Sites\\a.tvp", "C:\\Sites\\a.tvp"},
-      {"/home\\user/sub\\a.tvp", "/home\\..\\a.tvp"},
-      {"/home/user/", "/home/../"},
-      {"/home/Jörg/Übung/Straße.tvp", "/home/../Straße.tvp"},
+      {"", "/home/ann", ""},
+      {"/a.tvp", "/home/ann", "/a.tvp"},
+      {"/srv/a.tvp", "/home/ann", "/srv/a.tvp"},
+      {"/srv/user/a.tvp", "/home/ann", "/srv/…/a.tvp"},  // second-level folder: the second folder is left out
+      {"/srv/user/sites/2024/a.tvp", "/home/ann", "/srv/…/a.tvp"},
+      // The home folder is the drive "~".
+      {"/home/ann/Documents/club/walks.tvp", "/home/ann", "~/Documents/…/walks.tvp"},
+      {"/home/ann/Documents/club/walks.tvp", "/home/ann/", "~/Documents/…/walks.tvp"},
+      {"/home/ann/Documents/walks.tvp", "/home/ann", "~/Documents/walks.tvp"},
+      {"/home/ann/walks.tvp", "/home/ann", "~/walks.tvp"},
+      {"/home/ann/Documents/club/Zeta.tvp", "/home/ann", "~/Documents/…/Zeta.tvp"},
+      {"/home/ann/Documents/club/zeta.tvp", "/home/ann", "~/Documents/…/zeta.tvp"},
+      // Only the home folder itself, in its own letter case, is "~".
+      {"/home/ann2/Documents/club/walks.tvp", "/home/ann", "/home/…/walks.tvp"},
+      {"/home/Ann/Documents/club/walks.tvp", "/home/ann", "/home/…/walks.tvp"},
+      {"/srv/home/ann/x/a.tvp", "/home/ann", "/srv/…/a.tvp"},
+      // No home folder, or the root as home, abbreviates nothing.
+      {"/home/ann/Documents/club/walks.tvp", "", "/home/…/walks.tvp"},
+      {"/home/ann/Documents/club/walks.tvp", "/", "/home/…/walks.tvp"},
+      {"C:\\Sites\\Shop\\a.tvp", "/home/ann", "C:\\Sites\\…\\a.tvp"},
+      {"C:\\Sites\\a.tvp", "/home/ann", "C:\\Sites\\a.tvp"},
+      {"/srv\\user/sub\\a.tvp", "/home/ann", "/srv\\…\\a.tvp"},
+      {"/srv/user/", "/home/ann", "/srv/…/"},
+      {"/home/Jörg/Übung/Kurs/Straße.tvp", "/home/Jörg", "~/Übung/…/Straße.tvp"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ShortenMenuPath(c.path), c.shown) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(ShortenMenuPath(c.path, c.home), c.shown) << c.path << " in " << c.home;
 }
 
 TEST(RecentMenuStateTest, EmptyListHidesEverything) {
-  RecentMenuState state = RecentMenuStateFor({});
+  RecentMenuState state = RecentMenuStateFor({}, "/home/ann");
   EXPECT_FALSE(state.separator_visible);
   for (int k = 0; k < kMaxRecentProjects; ++k) {
     EXPECT_FALSE(state.visible[k]) << k;
@@ -228,18 +247,20 @@ TEST(RecentMenuStateTest, EmptyListHidesEverything) {
 }
 
 TEST(RecentMenuStateTest, ShowsOneEntryPerPathAsGiven) {
-  RecentMenuState state = RecentMenuStateFor({"/Home/Jörg/Sites/Shop.TVP", "/home/a&b/c/Fish & Chips.tvp", "/x.tvp"});
+  RecentMenuState state = RecentMenuStateFor(
+      {"/Home/Jörg/Sites/Shop.TVP", "/home/a&b/c/Fish & Chips.tvp", "/x.tvp", "/home/ann/Documents/club/Zeta.tvp"},
+      "/home/ann");
   EXPECT_TRUE(state.separator_visible);
-  EXPECT_EQ(state.captions[0], QString::fromUtf8("/Home/../Shop.TVP"));
-  EXPECT_EQ(state.captions[1], QStringLiteral("/home/../Fish && Chips.tvp"));
+  EXPECT_EQ(state.captions[0], QString::fromUtf8("/Home/…/Shop.TVP"));
+  EXPECT_EQ(state.captions[1], QString::fromUtf8("/home/…/Fish && Chips.tvp"));
   EXPECT_EQ(state.captions[2], QStringLiteral("/x.tvp"));
-  EXPECT_THAT(state.visible, ElementsAre(true, true, true, false, false));
-  EXPECT_TRUE(state.captions[3].isEmpty());
+  EXPECT_EQ(state.captions[3], QString::fromUtf8("~/Documents/…/Zeta.tvp"));
+  EXPECT_THAT(state.visible, ElementsAre(true, true, true, true, false));
   EXPECT_TRUE(state.captions[4].isEmpty());
 }
 
 TEST(RecentMenuStateTest, FullListShowsAllFive) {
-  RecentMenuState state = RecentMenuStateFor({"/1.tvp", "/2.tvp", "/3.tvp", "/4.tvp", "/5.tvp"});
+  RecentMenuState state = RecentMenuStateFor({"/1.tvp", "/2.tvp", "/3.tvp", "/4.tvp", "/5.tvp"}, "/home/ann");
   EXPECT_THAT(state.visible, ElementsAre(true, true, true, true, true));
   EXPECT_EQ(state.captions[4], QStringLiteral("/5.tvp"));
 }

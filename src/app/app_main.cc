@@ -1,6 +1,7 @@
 // Tavrin: the program's entry. With "/c" and a project file it builds that project
-// without showing its main window and ends; otherwise it opens the main window, on the
-// project named on the command line when there is one.
+// without showing its main window and ends; with "--version" it prints its version;
+// otherwise it opens the main window, on the project named on the command line when
+// there is one.
 #include <unistd.h>
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include "app/persisted_settings.h"
 #include "i18n/message_catalog.h"
 #include "i18n/ui_language.h"
+#include "i18n/version.h"
+#include "pack/build_summary.h"
 #include "platform/text.h"
 #include "preview/brand_preview.h"
 #include "preview/intro_page.h"
@@ -27,14 +30,35 @@ using namespace tavrin;
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
+// An unattended run's standard error is for the build's own messages: Qt's and
+// WebEngine's diagnostics (the graphics set-up, the sandbox, the runtime folder) are
+// dropped. A fatal message still shows before the program ends.
+void KeepOnlyFatalQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+void PrintError(Msg message) { std::fprintf(stderr, "Tavrin: %s\n", MessageText(message).c_str()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Only the first two arguments count, trimmed.
   std::string first = argc > 1 ? Trim(argv[1]) : "";
   std::string second = argc > 2 ? Trim(argv[2]) : "";
-  bool unattended = EqualsIgnoringCase(first, "/c") && !second.empty();
+  if (first == "--version") {
+    std::printf("%s %s\n", kProgramName.data(), kProgramVersion.data());
+    return 0;
+  }
+  bool slash_c = EqualsIgnoringCase(first, "/c");
+  bool unattended = slash_c && !second.empty();
   bool display = HasDisplay();
+  std::string settings_file = SettingsFileIn(UserConfigFolder());
+  SetUiLanguage(LoadLanguage(settings_file));
+  if (slash_c && !unattended && !display) {
+    // "/c" alone opens the main window, and there is no display to show it on.
+    std::fprintf(stderr, "%s\n", MessageText(Msg::kUnattendedUsage).c_str());
+    return 2;
+  }
   // Without a display an unattended run still works, on Qt's offscreen platform.
   if (unattended && !display) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
@@ -43,6 +67,7 @@ int main(int argc, char** argv) {
   RegisterBrandScheme();
   // WebEngine describes its graphics set-up on every start; that is no news to a user.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
+  if (unattended) qInstallMessageHandler(KeepOnlyFatalQtMessages);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavrin"));
 
@@ -51,8 +76,6 @@ int main(int argc, char** argv) {
   BoxMessageService messages(unattended, display);
   MessageService::Install(&messages);
 
-  std::string settings_file = SettingsFileIn(UserConfigFolder());
-  SetUiLanguage(LoadLanguage(settings_file));
   ProjectSettings settings;
   TfrmHaupt window(settings, {}, settings_file);
   settings.Ausgabe.Reserviert3 = "";
@@ -64,7 +87,7 @@ int main(int argc, char** argv) {
     window.OpenProject(QFileInfo(QString::fromStdString(project)).absoluteFilePath());
   } else if (unattended && !display) {
     // Nobody could use the main window that would open instead.
-    std::fprintf(stderr, "Tavrin: %s\n", MessageText(Msg::kProjectNotFound).c_str());
+    PrintError(Msg::kProjectNotFound);
     return 1;
   }
   if (!unattended || !project_exists) {
@@ -82,9 +105,11 @@ int main(int argc, char** argv) {
   } else if (settings.Projekt.Projektdatei.empty()) {
     // The load failed and said why.
   } else {
-    std::fprintf(stderr,
-                 "Tavrin: the project is not ready to build: it needs a start file, an output file, and a "
-                 "brand mark while the navigation bar is shown.\n");
+    PrintError(Msg::kProjectNotReadyToBuild);
+  }
+  if (completed) {
+    std::fputs(BuildSummary(window.last_build(), settings.Projekt.Dateitypen, settings.Projekt.Ausgabedatei).c_str(),
+               stderr);
   }
   window.SaveRecent();  // the built project stands first in the recent list
   // Unlike a desktop program of old, the exit status tells whether the output is complete.

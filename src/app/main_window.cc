@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
@@ -202,7 +203,7 @@ void TfrmHaupt::SwitchLanguage(int language) {
 }
 
 void TfrmHaupt::UpdateRecentMenu() {
-  RecentMenuState state = RecentMenuStateFor(recent_);
+  RecentMenuState state = RecentMenuStateFor(recent_, QDir::homePath().toStdString());
   for (int k = 0; k < kMaxRecentProjects; ++k) {
     menProjektLaden[k]->setText(state.captions[k]);
     menProjektLaden[k]->setVisible(state.visible[k]);
@@ -373,6 +374,7 @@ bool TfrmHaupt::Create() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowModality(Qt::ApplicationModal);
   bool completed = window->RunBuildHere();
+  if (window) last_build_ = window->result();
   if (window && settings_.Projekt.BatchMode) delete window;  // unattended: nobody closes it
   return completed;
 }

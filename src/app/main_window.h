@@ -17,6 +17,7 @@
 
 #include "app/persisted_settings.h"
 #include "i18n/message_names.h"
+#include "pack/build_result.h"
 #include "project/project_file.h"
 #include "project/settings.h"
 
@@ -56,6 +57,8 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   // Opens the k-th recent project (0 to 4), or removes it from the list when its file is gone.
   void OpenRecentProject(int k);
   const RecentList& recent() const { return recent_; }
+  // What the last Create() built; an empty, failed result before the first one.
+  const BuildResult& last_build() const { return last_build_; }
   // Writes the recent list to the settings file (as closing the window does).
   void SaveRecent();
 
@@ -120,6 +123,7 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   std::string program_folder_;
   std::string settings_file_;
   RecentList recent_;
+  BuildResult last_build_;
   QStackedWidget* views_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QLabel* status_link_ = nullptr;

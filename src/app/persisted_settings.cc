@@ -16,6 +16,8 @@ namespace tavrin {
 namespace {
 
 const QString kLanguageKey = QStringLiteral("Language");
+// What stands for the left-out folders of a menu path: "…" (U+2026), in UTF-8.
+constexpr std::string_view kLeftOutFolders = "\u2026";
 
 QString RecentKey(int n) { return QString::number(n); }
 
@@ -45,8 +47,18 @@ std::optional<std::string> Flush(QSettings& settings) {
   return "cannot write the settings file " + settings.fileName().toStdString();
 }
 
-QString MenuCaption(std::string_view path) {
-  QString caption = QString::fromStdString(ShortenMenuPath(path));
+// `path` with `home_folder` at its start written as "~"; unchanged when the path is not
+// inside that folder. Letter case counts, as it does in Linux names.
+std::string WithHomeAsTilde(std::string_view path, std::string_view home_folder) {
+  while (home_folder.size() > 1 && IsPathSeparator(home_folder.back())) home_folder.remove_suffix(1);
+  if (home_folder.empty() || home_folder == "/" || !path.starts_with(home_folder)) return std::string(path);
+  const std::string_view rest = path.substr(home_folder.size());
+  if (!rest.empty() && !IsPathSeparator(rest.front())) return std::string(path);  // "/home/ann2" is not in "/home/ann"
+  return "~" + std::string(rest);
+}
+
+QString MenuCaption(std::string_view path, std::string_view home_folder) {
+  QString caption = QString::fromStdString(ShortenMenuPath(path, home_folder));
   caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
   return caption;
 }
@@ -105,23 +117,25 @@ void AddRecentProject(RecentList& recent, std::string_view path) {
   std::string added = Trim(path);
   if (added.empty()) return;
   if (recent.size() >= static_cast<size_t>(kMaxRecentProjects)) recent.resize(kMaxRecentProjects - 1);
-  std::erase_if(recent, [&](const std::string& entry) { return EqualsIgnoringCase(entry, added); });
+  std::erase(recent, added);
   recent.insert(recent.begin(), std::move(added));
 }
 
-std::string ShortenMenuPath(std::string_view path) {
+std::string ShortenMenuPath(std::string_view full_path, std::string_view home_folder) {
+  const std::string shown = WithHomeAsTilde(full_path, home_folder);
+  const std::string_view path = shown;
   const size_t separators = std::count_if(path.begin(), path.end(), IsPathSeparator);
   if (separators < 3) return std::string(path);
   const size_t first = path.find_first_of("/\\");
   const size_t second = path.find_first_of("/\\", first + 1);
   const size_t last = path.find_last_of("/\\");
-  return std::string(path.substr(0, second + 1)) + ".." + std::string(path.substr(last));
+  return std::string(path.substr(0, second + 1)) + std::string(kLeftOutFolders) + std::string(path.substr(last));
 }
 
-RecentMenuState RecentMenuStateFor(const RecentList& recent) {
+RecentMenuState RecentMenuStateFor(const RecentList& recent, std::string_view home_folder) {
   RecentMenuState state;
   for (size_t k = 0; k < state.captions.size() && k < recent.size(); ++k) {
-    state.captions[k] = MenuCaption(recent[k]);
+    state.captions[k] = MenuCaption(recent[k], home_folder);
     state.visible[k] = true;
   }
   state.separator_visible = !recent.empty();

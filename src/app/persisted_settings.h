@@ -53,18 +53,22 @@ RecentList LoadRecentProjects(const std::string& settings_file);
 // nothing on success, otherwise what failed and where.
 std::optional<std::string> SaveRecentProjects(const std::string& settings_file, const RecentList& recent);
 
-// Puts `path`, trimmed, at the front of `recent`. A path already in the list (compared
-// without regard to ASCII letter case) leaves its old place; the new spelling is kept
-// as given, since on Linux only that spelling is sure to name the file. When the list
+// Puts `path`, trimmed, at the front of `recent`. The same path already in the list
+// leaves its old place; paths that differ only in letter case are different files on
+// Linux and stay separate entries. Letter case is kept as given. When the list
 // already holds five or more entries, everything from the fifth on is dropped first,
 // so re-adding a path of a full list leaves four entries. An empty path changes
 // nothing.
 void AddRecentProject(RecentList& recent, std::string_view path);
 
-// How a path shows in the Project menu: unchanged when it has fewer than three
-// separators ('/' or '\'); otherwise everything up to and including the second
-// separator, "..", and the part from the last separator on ("/home/../site.tvp").
-std::string ShortenMenuPath(std::string_view path);
+// How a path shows in the Project menu. A path inside `home_folder` starts with "~" in
+// its place, which then counts as the path's drive. The result is that path unchanged
+// when it has fewer than three separators ('/' or '\'); otherwise everything up to and
+// including the second separator, "…", and the part from the last separator on:
+// "/home/ann/Documents/club/walks.tvp" shows as "~/Documents/…/walks.tvp" for the home
+// folder "/home/ann". "…" rather than ".." since ".." would read as a real parent
+// folder. An empty `home_folder`, or "/", abbreviates nothing.
+std::string ShortenMenuPath(std::string_view path, std::string_view home_folder);
 
 // What the five recent-project entries of the Project menu and the separator below
 // them show for a recent list. Index k (from 0) is the menu entry of recent[k].
@@ -78,6 +82,7 @@ struct RecentMenuState {
   bool separator_visible = false;
 };
 
-RecentMenuState RecentMenuStateFor(const RecentList& recent);
+// The menu state for `recent` with the paths inside `home_folder` shown from "~".
+RecentMenuState RecentMenuStateFor(const RecentList& recent, std::string_view home_folder);
 
 }  // namespace tavrin

@@ -17,6 +17,7 @@
 #include "pack/build_host.h"
 #include "pack/build_result.h"
 #include "pack/build_state.h"
+#include "pack/build_summary.h"
 #include "pack/crawl.h"
 #include "pack/link_report.h"
 #include "platform/file_lookup.h"
@@ -135,62 +136,6 @@ class CommandLineReport : public LinkReport {
   std::ofstream file_;
 };
 
-// The file-type list with `type` (upper case, no dot) enabled: its entry's flag set to
-// "1", or the entry added.
-std::string WithTypeEnabled(const std::string& file_types, const std::string& type) {
-  std::string result;
-  bool found = false;
-  size_t start = 0;
-  while (start <= file_types.size()) {
-    size_t end = std::min(file_types.find('/', start), file_types.size());
-    std::string piece = file_types.substr(start, end - start);
-    if (!piece.empty() && EqualsIgnoringCase(Trim(std::string_view(piece).substr(1)), type)) {
-      piece = "1" + piece.substr(1);
-      found = true;
-    }
-    if (!piece.empty()) result += (result.empty() ? "" : "/") + piece;
-    start = end + 1;
-  }
-  if (!found) result += (result.empty() ? "1" : "/1") + type;
-  return result;
-}
-
-// The summary: what was built, how many references stay outside and why, how to
-// admit the types most often left out, and what --web-links would add.
-void PrintSummary(const BuildResult& result, const std::string& project_file_types, const std::string& output) {
-  const OutsideCounts& counts = result.outside;
-  std::cerr << "Built " << output << ": " << result.entries.size() << " entries";
-  if (counts.Total() == 0) {
-    std::cerr << ", every reference inside.\n";
-    return;
-  }
-  std::cerr << "; references outside: " << counts.Count(OutsideReason::kMissing) << " to missing files, "
-            << counts.Count(OutsideReason::kNotAdmitted) << " to types not admitted, "
-            << counts.Count(OutsideReason::kOtherHost) << " to other hosts";
-  if (size_t names = counts.Count(OutsideReason::kNameHoldsSeparator)) {
-    std::cerr << ", " << names << " to files whose names hold \"|\"";
-  }
-  if (size_t not_regular = counts.Count(OutsideReason::kNotRegularFile)) {
-    std::cerr << ", " << not_regular << " to what is not a regular file";
-  }
-  std::cerr << ".\n";
-  std::vector<std::pair<std::string, size_t>> ranked = counts.MostFrequentExtensions(3);
-  if (!ranked.empty()) {
-    std::cerr << "  Types left out most often:";
-    std::string file_types = project_file_types;
-    for (const auto& [extension, count] : ranked) {
-      std::cerr << " " << extension << " (" << count << ")";
-      file_types = WithTypeEnabled(file_types, extension.size() > 1 ? extension.substr(1) : extension);
-    }
-    std::cerr << ". To pack them, add them to the project's file types, e.g. tvx project new ... --set Dateitypen="
-              << file_types << "\n";
-  }
-  if (size_t web_links_would_find = counts.WebLinksWouldFind()) {
-    std::cerr << "  " << web_links_would_find
-              << " references to missing files would be found with --web-links (read as a web server would).\n";
-  }
-}
-
 // Why a loaded project cannot be built, or empty when it can.
 std::string NotReadyReason(const ProjectSettings& settings) {
   const TProjektOptionen& p = settings.Projekt;
@@ -267,7 +212,7 @@ int RunBuildCommand(const Args& args) {
     std::cerr << "tvx build: the output " << settings.Projekt.Ausgabedatei << " was not built.\n";
     return kFailure;
   }
-  PrintSummary(result, settings.Projekt.Dateitypen, settings.Projekt.Ausgabedatei);
+  std::cerr << BuildSummary(result, settings.Projekt.Dateitypen, settings.Projekt.Ausgabedatei);
   return kSuccess;
 }
 

@@ -224,6 +224,18 @@ constexpr CatalogEntry kCatalog[] = {
      "Weiterhin können Sie bestimmen, ob die Betrachter aus der Menüleiste des Fensters selbst eine der verfügbaren Sprachen ausgewählen können."},
     {Msg::kDisableFontSize, "Disable selection of font size", "Auswahl der Schriftgröße sperren"},
     {Msg::kShowBranding, "show branding", "Brandmarke anzeigen"},
+    {Msg::kProjectNotReadyToBuild,
+     "The project is not ready to build: it needs a start file, an output file, and a brand mark while the "
+     "navigation bar is shown.",
+     "Das Projekt kann nicht erstellt werden: Es braucht eine Startdatei, eine Ausgabedatei und eine Brandmarke, "
+     "solange die Navigationsleiste angezeigt wird."},
+    {Msg::kUnattendedUsage,
+     "Usage: Tavrin [PROJECT.tvp]\n"
+     "       Tavrin /c PROJECT.tvp   builds the project's output without a window\n"
+     "       Tavrin --version",
+     "Aufruf: Tavrin [PROJEKT.tvp]\n"
+     "        Tavrin /c PROJEKT.tvp   erstellt die Ausgabedatei des Projekts ohne Fenster\n"
+     "        Tavrin --version"},
 };
 
 constexpr bool NumbersAscendWithinRange() {

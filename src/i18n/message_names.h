@@ -150,6 +150,8 @@ enum class Msg : int {
   kLanguageMenuIntro = 158,
   kDisableFontSize = 159,
   kShowBranding = 160,
+  kProjectNotReadyToBuild = 161,  // the unattended build of a project that lacks what a build needs
+  kUnattendedUsage = 162,         // how Tavrin is started from a command line
 };
 
 // The message's number in the catalog.

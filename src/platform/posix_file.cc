@@ -51,12 +51,12 @@ PosixFile PosixFile::Create(const std::string& path, mode_t mode) {
   return PosixFile(fd, path);
 }
 
-PosixFile PosixFile::CreateUnique(const std::string& prefix, std::string& path) {
+PosixFile PosixFile::CreateUnique(const std::string& prefix, std::string& path, const std::string& shown_as) {
   std::string name = prefix + "XXXXXX";
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) throw FileError::FromErrno(FileError::Kind::kCreate, errno, "Cannot create file " + prefix + "...");
+  if (fd < 0) throw FileError::FromErrno(FileError::Kind::kCreate, errno, "Cannot create file " + shown_as);
   path = name;
-  return PosixFile(fd, name);
+  return PosixFile(fd, shown_as);
 }
 
 size_t PosixFile::Read(void* buffer, size_t size) {

@@ -41,8 +41,9 @@ class PosixFile {
   // Takes over the open descriptor `fd`; `path` names it in error messages.
   static PosixFile FromDescriptor(int fd, std::string path) { return PosixFile(fd, std::move(path)); }
   // Creates a new file with a unique name from `prefix` + 6 random characters
-  // (kCreate error); the name goes to `path`.
-  static PosixFile CreateUnique(const std::string& prefix, std::string& path);
+  // (kCreate error); the name goes to `path`. Error messages call the file `shown_as`,
+  // the name its user knows it by.
+  static PosixFile CreateUnique(const std::string& prefix, std::string& path, const std::string& shown_as);
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }

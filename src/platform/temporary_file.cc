@@ -54,10 +54,11 @@ std::string FolderToOpen(const std::string& target) {
 }
 
 // A new named temporary file of `target`, locked. A cleanup of another writer may take
-// it for abandoned between its creation and the lock; then another name is tried.
+// it for abandoned between its creation and the lock; then another name is tried. Its
+// errors name `target`: the user knows nothing of the hidden temporary name.
 PosixFile CreateNamed(const std::string& target, std::string& name) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    PosixFile file = PosixFile::CreateUnique(TemporaryPrefixFor(target), name);
+    PosixFile file = PosixFile::CreateUnique(TemporaryPrefixFor(target), name, target);
     Lock(file);
     if (NamesFile(name, file.fd())) return file;
   }

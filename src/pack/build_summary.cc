@@ -1,0 +1,73 @@
+#include "pack/build_summary.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace tavrin {
+
+namespace {
+
+// The file-type list with `type` (upper case, no dot) enabled: its entry's flag set to
+// "1", or the entry added.
+std::string WithTypeEnabled(const std::string& file_types, const std::string& type) {
+  std::string result;
+  bool found = false;
+  size_t start = 0;
+  while (start <= file_types.size()) {
+    size_t end = std::min(file_types.find('/', start), file_types.size());
+    std::string piece = file_types.substr(start, end - start);
+    if (!piece.empty() && EqualsIgnoringCase(Trim(std::string_view(piece).substr(1)), type)) {
+      piece = "1" + piece.substr(1);
+      found = true;
+    }
+    if (!piece.empty()) result += (result.empty() ? "" : "/") + piece;
+    start = end + 1;
+  }
+  if (!found) result += (result.empty() ? "1" : "/1") + type;
+  return result;
+}
+
+}  // namespace
+
+std::string BuildSummary(const BuildResult& result, const std::string& file_types, const std::string& output) {
+  std::ostringstream summary;
+  const OutsideCounts& counts = result.outside;
+  summary << "Built " << output << ": " << result.entries.size() << " entries";
+  if (counts.Total() == 0) {
+    summary << ", every reference inside.\n";
+    return summary.str();
+  }
+  summary << "; references outside: " << counts.Count(OutsideReason::kMissing) << " to missing files, "
+          << counts.Count(OutsideReason::kNotAdmitted) << " to types not admitted, "
+          << counts.Count(OutsideReason::kOtherHost) << " to other hosts";
+  if (size_t names = counts.Count(OutsideReason::kNameHoldsSeparator)) {
+    summary << ", " << names << " to files whose names hold \"|\"";
+  }
+  if (size_t not_regular = counts.Count(OutsideReason::kNotRegularFile)) {
+    summary << ", " << not_regular << " to what is not a regular file";
+  }
+  summary << ".\n";
+  std::vector<std::pair<std::string, size_t>> ranked = counts.MostFrequentExtensions(3);
+  if (!ranked.empty()) {
+    summary << "  Types left out most often:";
+    std::string enabled = file_types;
+    for (const auto& [extension, count] : ranked) {
+      summary << " " << extension << " (" << count << ")";
+      enabled = WithTypeEnabled(enabled, extension.size() > 1 ? extension.substr(1) : extension);
+    }
+    summary << ". To pack them, add them to the project's file types, e.g. tvx project new ... --set Dateitypen="
+            << enabled << "\n";
+  }
+  if (size_t web_links_would_find = counts.WebLinksWouldFind()) {
+    summary << "  " << web_links_would_find
+            << " references to missing files would be found with --web-links (read as a web server would).\n";
+  }
+  return summary.str();
+}
+
+}  // namespace tavrin
