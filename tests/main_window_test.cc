@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -157,6 +159,12 @@ TEST_F(MainWindowTest, CreateHelpAndLanguage) {
   EXPECT_EQ(window.menSprache2->actions()[1]->text(), QStringLiteral("Deutsch"));
   EXPECT_TRUE(window.menSprache2->actions()[1]->isChecked());
   EXPECT_EQ(window.menUeberTavrin->text(), QStringLiteral("Über Tavrin"));
+  // The toolkit's own buttons (message boxes, file dialogs) follow the switch too.
+  QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text(), QStringLiteral("&Nein"));
+  window.SwitchLanguage(kEnglish);
+  QDialogButtonBox english(QDialogButtonBox::No);
+  EXPECT_EQ(english.button(QDialogButtonBox::No)->text(), QStringLiteral("&No"));
 }
 
 // The progress window blocks the main window for as long as it is open, so no second

@@ -27,6 +27,7 @@
 #include "platform/text.h"
 #include "preview/intro_page.h"
 #include "project/file_kinds.h"
+#include "ui_common/toolkit_translations.h"
 
 namespace tavrin {
 
@@ -170,6 +171,7 @@ void TfrmHaupt::BuildLanguageMenu() {
 }
 
 void TfrmHaupt::InitSprache() {
+  UseToolkitTranslations(QString::fromLatin1(UiLanguageCode()));
   menAlsLeereVorlage->setText(Message(Msg::kAsBlankTemplate));
   menBeenden->setText(Message(Msg::kExit));
   menErstellen->setText(Message(Msg::kCreateOutputFile));

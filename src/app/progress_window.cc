@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
+#include "ui_common/window_frame.h"
 
 namespace tavrin {
 
@@ -47,7 +48,7 @@ TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::st
     : QDialog(parent),
       settings_(settings),
       program_folder_(program_folder.empty() ? tavrin::ProgramFolder() : std::move(program_folder)) {
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  SetTitleButtons(*this, TitleButtons::kNone);
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(11);
   setFont(font);
