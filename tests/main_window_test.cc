@@ -196,6 +196,28 @@ TEST_F(MainWindowTest, HelpStartsTheReaderOnTheHelpOfTheUiLanguage) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// A reader that cannot be started (here: not executable) is reported, never ignored; so
+// is a desktop without a program for the home page's address.
+TEST_F(MainWindowTest, WhatTheDesktopCannotStartIsReported) {
+  dir.Write("prog/TvxView.exe", "not a program");
+  std::filesystem::permissions(dir / "prog/TvxView.exe", std::filesystem::perms::owner_read);
+  dir.Write("prog/HELP.TVX", "help");
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+  window.menHilfe2->trigger();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown.back(),
+            QStringLiteral("Tavrin|") + QString::fromStdString(dir / "prog/TvxView.exe") + " could not be started.");
+
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir / "empty").c_str(), 1);  // no xdg-open, nor any other opener
+  window.menTavrinHomepage->trigger();
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_TRUE(messages.shown.back().startsWith(QStringLiteral("Tavrin|The desktop has no program that could open ")))
+      << messages.shown.back().toStdString();
+}
+
 TEST(MainWindowSizeTest, FollowsTheScreensWidth) {
   EXPECT_EQ(MainWindowSize(1920), QSize(750, 540));
   EXPECT_EQ(MainWindowSize(800), QSize(750, 540));

@@ -1,4 +1,5 @@
 #include "app/progress_window.h"
+#include "app/desktop_launch.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,7 +7,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -153,7 +153,7 @@ void TfrmErstellen::sbAusfuehrenClick() {
   // The output's own extension decides: an executable is started, anything else is
   // opened with the reader.
   if (AsciiUpper(Trim(ExtensionOf(output))) == ".EXE") {
-    QProcess::startDetached(QString::fromStdString(output), {});
+    StartProgram(this, QString::fromStdString(output), {});
     return;
   }
   QString viewer = QString::fromStdString(program_folder_) + QStringLiteral("TvxView.exe");
@@ -164,7 +164,7 @@ void TfrmErstellen::sbAusfuehrenClick() {
             QStringLiteral("\r\n\r\n") + CatalogText(Msg::kViewerNeededForOutputs),
         MessageService::Icon::kError, MessageService::Buttons::kOk);
   } else if (QFile::exists(QString::fromStdString(output))) {
-    QProcess::startDetached(viewer, {QString::fromStdString(output)});
+    StartProgram(this, viewer, {QString::fromStdString(output)});
   } else {
     MessageService::Current().Show(this, CatalogText(Msg::kFileNotFound), CatalogText(Msg::kOutputNotFound),
                                    MessageService::Icon::kError, MessageService::Buttons::kOk);
