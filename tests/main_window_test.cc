@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/main_window.h"
 #include "app/message_service.h"
@@ -209,13 +210,37 @@ TEST_F(MainWindowTest, WhatTheDesktopCannotStartIsReported) {
   EXPECT_EQ(messages.shown.back(),
             QStringLiteral("Tavrin|") + QString::fromStdString(dir / "prog/TvxView.exe") + " could not be started.");
 
-  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (dir / "empty").c_str(), 1);  // no xdg-open, nor any other opener
-  window.menTavrinHomepage->trigger();
-  ::setenv("PATH", path.c_str(), 1);
+  {
+    test::ScopedEnv no_opener("PATH", dir / "empty");  // no xdg-open, nor any other opener
+    window.menTavrinHomepage->trigger();
+  }
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_TRUE(messages.shown.back().startsWith(QStringLiteral("Tavrin|The desktop has no program that could open ")))
       << messages.shown.back().toStdString();
+}
+
+// The welcome page says all it has to say without a scroll bar at the window's default
+// size, in both languages.
+TEST_F(MainWindowTest, TheWelcomePageFitsTheDefaultWindow) {
+  for (int language : {kEnglish, kGerman}) {
+    SetUiLanguage(language);
+    ProjectSettings settings;
+    TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+    window.resize(MainWindowSize(1280));
+    window.show();
+    auto result = std::make_shared<QString>();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] {
+      window.HTMLStart->page()->runJavaScript(
+          QStringLiteral("document.readyState == 'complete' && document.images.length == 2 && document.images[1].complete ? "
+                         "document.documentElement.scrollHeight + ' ' + window.innerHeight : ''"),
+          [result](const QVariant& value) { *result = value.toString(); });
+      QApplication::processEvents();
+      return !result->isEmpty();
+    }));
+    QStringList heights = result->split(QLatin1Char(' '));
+    ASSERT_EQ(heights.size(), 2);
+    EXPECT_LE(heights[0].toInt(), heights[1].toInt()) << "language " << language;
+  }
 }
 
 TEST(MainWindowSizeTest, FollowsTheScreensWidth) {
