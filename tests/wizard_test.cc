@@ -434,6 +434,21 @@ TEST_F(WizardTest, EnteringAPathFieldOffersItsDialogAndMovesTheFocusOn) {
   EXPECT_TRUE(files.asked[0].filter.startsWith(QStringLiteral("Exe-Files")));
 }
 
+TEST_F(WizardTest, EnterPressesNoButtonWhereverTheFocusIs) {
+  TfrmWizard wizard(nullptr, settings, hooks);
+  wizard.show();
+  GoTo(wizard, 3);
+  for (QWidget* focused : std::initializer_list<QWidget*>{wizard.edAusgabedatei, wizard.rbAusgabedateiTvx,
+                                                          wizard.btnVorwaerts, wizard.btnHilfe, &wizard}) {
+    SCOPED_TRACE(focused->metaObject()->className());
+    QTest::keyClick(focused, Qt::Key_Return);
+    QTest::keyClick(focused, Qt::Key_Enter);
+    EXPECT_EQ(wizard.CurrentPage(), 3);
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_TRUE(help.empty());
+  }
+}
+
 TEST_F(WizardTest, OpensWithTheStoredValuesAndTheirEnablingRules) {
   settings.Ausgabe.PasswortStart = "  kept ";
   settings.Ausgabe.PasswortStartAktiv = "0";

@@ -55,8 +55,7 @@ TfrmWizard::TfrmWizard(QWidget* parent, ProjectSettings& settings, WizardHooks h
   imgBild = new QLabel(pnlBild);
   imgBild->setFixedSize(kPictureSize);
   imgBild->setPixmap(QPixmap(QStringLiteral(":/wizard/wizard.png")));
-  picture->addWidget(imgBild, 0, Qt::AlignHCenter | Qt::AlignTop);
-  picture->addStretch();
+  picture->addWidget(imgBild, 0, Qt::AlignCenter);
   pages_ = new QStackedWidget(this);
   BuildPages();  // before the buttons, so Tab goes through a page before reaching them
   top->addWidget(pnlBild);
@@ -77,6 +76,8 @@ TfrmWizard::TfrmWizard(QWidget* parent, ProjectSettings& settings, WizardHooks h
   buttons->addSpacing(8);
   buttons->addWidget(btnHilfe);
   layout->addLayout(buttons);
+  // Enter means nothing wizard-wide, so no button may become the default one.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
   SetUpControls(this);
   ConnectHandlers();
   InitSprache();
