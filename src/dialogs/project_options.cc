@@ -9,14 +9,10 @@
 #include <QVBoxLayout>
 
 #include "app/catalog_text.h"
-#include "app/file_dialog_service.h"
 #include "app/message_service.h"
 #include "dialogs/file_type_dialog.h"
-#include "dialogs/flag_strip.h"
 #include "platform/text.h"
 #include "preview/brand_preview.h"
-#include "project/file_kinds.h"
-#include "project/option_texts.h"
 
 namespace tavrin {
 namespace {

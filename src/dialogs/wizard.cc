@@ -44,18 +44,7 @@ TfrmWizard::TfrmWizard(QWidget* parent, ProjectSettings& settings, WizardHooks h
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   auto* top = new QHBoxLayout();
-  pnlBild = new QFrame(this);
-  static_cast<QFrame*>(pnlBild)->setFrameStyle(QFrame::Box | QFrame::Plain);
-  pnlBild->setAutoFillBackground(true);
-  QPalette white = pnlBild->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  pnlBild->setPalette(white);
-  auto* picture = new QVBoxLayout(pnlBild);
-  picture->setContentsMargins(1, 1, 1, 1);
-  imgBild = new QLabel(pnlBild);
-  imgBild->setFixedSize(kPictureSize);
-  imgBild->setPixmap(QPixmap(QStringLiteral(":/wizard/wizard.png")));
-  picture->addWidget(imgBild, 0, Qt::AlignCenter);
+  BuildPicture();
   pages_ = new QStackedWidget(this);
   BuildPages();  // before the buttons, so Tab goes through a page before reaching them
   top->addWidget(pnlBild);
@@ -64,20 +53,7 @@ TfrmWizard::TfrmWizard(QWidget* parent, ProjectSettings& settings, WizardHooks h
   auto* pnlLinie = new QFrame(this);
   pnlLinie->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   layout->addWidget(pnlLinie);
-  btnAbbruch = new QPushButton(this);
-  btnZurueck = new QPushButton(this);
-  btnVorwaerts = new QPushButton(this);
-  btnHilfe = new QPushButton(this);
-  auto* buttons = new QHBoxLayout();
-  buttons->addWidget(btnAbbruch);
-  buttons->addStretch();
-  buttons->addWidget(btnZurueck);
-  buttons->addWidget(btnVorwaerts);
-  buttons->addSpacing(8);
-  buttons->addWidget(btnHilfe);
-  layout->addLayout(buttons);
-  // Enter means nothing wizard-wide, so no button may become the default one.
-  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  layout->addLayout(BuildButtons());
   SetUpControls(this);
   ConnectHandlers();
   InitSprache();
@@ -89,6 +65,40 @@ TfrmWizard::TfrmWizard(QWidget* parent, ProjectSettings& settings, WizardHooks h
   installEventFilter(this);
   for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
   btnVorwaerts->setFocus();
+}
+
+// The side picture in a white panel with a single border.
+void TfrmWizard::BuildPicture() {
+  pnlBild = new QFrame(this);
+  pnlBild->setFrameStyle(QFrame::Box | QFrame::Plain);
+  pnlBild->setAutoFillBackground(true);
+  QPalette white = pnlBild->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  pnlBild->setPalette(white);
+  auto* picture = new QVBoxLayout(pnlBild);
+  picture->setContentsMargins(1, 1, 1, 1);
+  imgBild = new QLabel(pnlBild);
+  imgBild->setFixedSize(kPictureSize);
+  imgBild->setPixmap(QPixmap(QStringLiteral(":/wizard/wizard.png")));
+  picture->addWidget(imgBild, 0, Qt::AlignCenter);
+}
+
+// Cancel at the left; Back, Forward and Help at the right.
+QHBoxLayout* TfrmWizard::BuildButtons() {
+  btnAbbruch = new QPushButton(this);
+  btnZurueck = new QPushButton(this);
+  btnVorwaerts = new QPushButton(this);
+  btnHilfe = new QPushButton(this);
+  auto* buttons = new QHBoxLayout();
+  buttons->addWidget(btnAbbruch);
+  buttons->addStretch();
+  buttons->addWidget(btnZurueck);
+  buttons->addWidget(btnVorwaerts);
+  buttons->addSpacing(8);
+  buttons->addWidget(btnHilfe);
+  // Enter means nothing wizard-wide, so no button may become the default one.
+  for (QPushButton* button : {btnAbbruch, btnZurueck, btnVorwaerts, btnHilfe}) button->setAutoDefault(false);
+  return buttons;
 }
 
 QWidget* TfrmWizard::NewPage(int page) {
@@ -126,6 +136,7 @@ void TfrmWizard::BuildPages() {
   auto path_row = [](QWidget* page, QLineEdit** field, QPushButton** browse) {
     *field = new QLineEdit(page);
     *browse = new QPushButton(page);
+    (*browse)->setAutoDefault(false);
     auto* row = new QHBoxLayout();
     row->addWidget(*field, 1);
     row->addWidget(*browse);

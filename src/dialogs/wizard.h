@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -68,7 +70,7 @@ class TfrmWizard : public QDialog, public OptionControls {
   void sbAusgabedateiBrowseClick();
   void sbLeistenBrandmarkeBrowseClick();
 
-  QWidget* pnlBild = nullptr;
+  QFrame* pnlBild = nullptr;
   QLabel* imgBild = nullptr;
   QStackedWidget* pages_ = nullptr;  // the page area, one panel shown at a time
   std::array<QWidget*, kPageCount> pnlPages{};
@@ -100,6 +102,8 @@ class TfrmWizard : public QDialog, public OptionControls {
   void reject() override;
 
  private:
+  void BuildPicture();
+  QHBoxLayout* BuildButtons();
   QWidget* NewPage(int page);
   QLabel* NewText(QWidget* page);
   void BuildPages();
