@@ -15,6 +15,7 @@
 #include "app/small_dialogs.h"
 #include "dialogs/file_type_dialog.h"
 #include "dialogs/project_options.h"
+#include "dialogs/wizard.h"
 #include "project/settings.h"
 #include "support/gui_application.h"
 #include "ui_common/toolkit_translations.h"
@@ -39,6 +40,7 @@ TEST_F(ToolkitLookTest, FixedWindowsShowNeitherMinimizeNorMaximize) {
       {"new project", [] { return std::make_unique<TfrmNeuesProjekt>(nullptr); }, true},
       {"about", [] { return std::make_unique<TfrmInfo>(nullptr); }, true},
       {"options", [&] { return std::make_unique<TfrmProjektOptionen>(nullptr, settings); }, true},
+      {"wizard", [&] { return std::make_unique<TfrmWizard>(nullptr, settings); }, true},
       {"file type", [] { return std::make_unique<TfrmDateityp>(nullptr); }, false},
       {"progress", [&] { return std::make_unique<TfrmErstellen>(settings, nullptr); }, false},
   };

@@ -19,6 +19,7 @@
 #include "app/progress_window.h"
 #include "app/small_dialogs.h"
 #include "dialogs/project_options.h"
+#include "dialogs/wizard.h"
 #include "i18n/message_catalog.h"
 #include "i18n/ui_language.h"
 #include "platform/paths.h"
@@ -120,7 +121,7 @@ void TfrmHaupt::BuildActions() {
           [this] { OpenWithDesktop(this, QUrl(Message(Msg::kHomePageAddress))); });
   connect(menBeenden, &QAction::triggered, this, &QWidget::close);
   connect(sbOptionen, &QAction::triggered, this, &TfrmHaupt::ShowOptions);
-  // The wizard (menMitWizard) comes with its dialog; until then it opens nothing.
+  connect(menMitWizard, &QAction::triggered, this, &TfrmHaupt::NewWithWizard);
 }
 
 void TfrmHaupt::BuildToolBar() {
@@ -280,10 +281,11 @@ void TfrmHaupt::HideIntroduction() {
   views_->setCurrentWidget(HTML);
 }
 
-void TfrmHaupt::ShowStartPageInPreview() {
+void TfrmHaupt::ShowStartPageInPreview() { ShowPageInPreview(settings_.Projekt.Startdatei); }
+
+void TfrmHaupt::ShowPageInPreview(const std::string& start) {
   HTML->history()->clear();
   HTML->setHtml(QString());
-  const std::string& start = settings_.Projekt.Startdatei;
   if (!start.empty() && QFileInfo::exists(QString::fromStdString(start))) {
     HTML->load(QUrl::fromLocalFile(QString::fromStdString(start)));
   }
@@ -313,10 +315,29 @@ void TfrmHaupt::NewWithDialog() {
   TfrmNeuesProjekt dialog(this, [this](int topic, QString anchor) { ShowHelp(topic, anchor); });
   if (dialog.exec() != QDialog::Accepted) return;
   if (dialog.WizardChosen()) {
-    ResetHere();  // the wizard comes with the dialogs
+    NewWithWizard();
   } else {
     NewBlankTemplate();
   }
+}
+
+void TfrmHaupt::NewWithWizard() {
+  ResetHere();
+  WizardHooks hooks;
+  hooks.preview_start = [this](const QString& start) {
+    HideIntroduction();
+    ShowPageInPreview(start.toStdString());
+  };
+  hooks.reload_preview = [this] { ShowStartPageInPreview(); };
+  hooks.build = [this] { Create(); };
+  hooks.enable_project_commands = [this] {
+    EnableProjectCommands();
+    sbErstellen->setEnabled(true);
+    menErstellen->setEnabled(true);
+  };
+  hooks.help = [this](int topic, QString anchor) { ShowHelp(topic, anchor); };
+  TfrmWizard wizard(this, settings_, std::move(hooks));
+  wizard.exec();
 }
 
 void TfrmHaupt::ReportFileResult(const ProjectFileResult& result) {

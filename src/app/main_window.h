@@ -49,6 +49,8 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   void SetStartPage(const QString& path);
   // The options dialog; after its OK the preview reloads and Create and Save follow.
   void ShowOptions();
+  // The project wizard on a reset project; the preview and the commands follow it.
+  void NewWithWizard();
   bool Create();
   void ShowHelp(int topic, QString anchor);
   void SwitchLanguage(int language);
@@ -109,6 +111,7 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   void EnableProjectCommands();
   void HideIntroduction();
   void ShowStartPageInPreview();
+  void ShowPageInPreview(const std::string& path);
   void ReportFileResult(const ProjectFileResult& result);
   void AskAndOpen();
   void AskAndSaveAs();

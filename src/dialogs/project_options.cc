@@ -5,19 +5,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeDatabase>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/catalog_text.h"
-#include "app/file_dialog_service.h"
 #include "app/message_service.h"
 #include "dialogs/file_type_dialog.h"
-#include "dialogs/flag_strip.h"
 #include "platform/text.h"
 #include "preview/brand_preview.h"
-#include "project/file_kinds.h"
-#include "project/option_texts.h"
 #include "ui_common/window_frame.h"
 
 namespace tavrin {
@@ -30,52 +25,10 @@ std::string TrimmedText(const QLineEdit* edit) { return Trim(ToStd(edit->text())
 // A group's caption: the catalog text and " :".
 QString GroupCaption(Msg message) { return CatalogText(message) + QStringLiteral(" :"); }
 
-// What a screen reader says for a control: its caption without a trailing colon.
-QString SpokenName(QString caption) {
-  while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QLatin1Char(' '))) caption.chop(1);
-  return caption;
-}
-
-void SetCaption(QAbstractButton* control, Msg message) {
-  control->setText(CatalogText(message));
-  control->setAccessibleName(SpokenName(control->text()));
-}
-
 void SetCaption(QGroupBox* group, const QString& caption) {
   group->setTitle(caption);
   group->setAccessibleName(SpokenName(caption));
 }
-
-// The flag of a box that is ticked when its setting holds `ticked_value`; any other
-// content leaves it clear.
-bool TickedWhen(const FixedText& field, const char* ticked_value) { return field == ticked_value; }
-const char* FlagOf(const QCheckBox* box, const char* ticked_value) {
-  const bool zero_when_ticked = std::string_view(ticked_value) == "0";
-  return box->isChecked() == zero_when_ticked ? "0" : "1";
-}
-
-// A control moved right by `steps` indents, as the boxes that depend on the one above.
-QHBoxLayout* Indented(QWidget* control, int steps) {
-  auto* row = new QHBoxLayout();
-  row->addSpacing(20 * steps);
-  row->addWidget(control);
-  return row;
-}
-
-// The settings a reset gives, for fields whose stored text cannot be read.
-TAusgabeOptionen DefaultOutputOptions() {
-  ProjectSettings defaults;
-  ResetProject(defaults, ResetContext::Current());
-  return defaults.Ausgabe;
-}
-
-QString StoredNumber(const FixedText& stored, const FixedText& fallback) {
-  std::optional<int> value = IntegerFromStored(stored.str());
-  if (!value) value = IntegerFromStored(fallback.str());
-  return QString::number(value.value_or(0));
-}
-
-QDate ToQDate(Date date) { return QDate(date.year, date.month, date.day); }
 
 // The desktop's icon for files with this extension, found by MIME type without touching
 // any file; a generic file icon otherwise.
@@ -86,32 +39,6 @@ QIcon FileTypeIcon(const QString& extension, const QStyle* style) {
   if (icon.isNull()) icon = QIcon::fromTheme(mime.genericIconName());
   return icon.isNull() ? style->standardIcon(QStyle::SP_FileIcon) : icon;
 }
-
-// An open-file filter whose patterns match in either letter case.
-QString Filter(const QString& name, QStringList extensions) {
-  QStringList patterns;
-  for (const QString& extension : extensions)
-    patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
-  return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
-
-QString AskForFile(QWidget* parent, FileDialogService::Purpose purpose, const QString& caption, const QLineEdit* field,
-                   const QString& filter) {
-  return FileDialogService::Current().Ask(parent, {purpose, caption, FromStd(TrimmedText(field)), filter}).trimmed();
-}
-
-// Keeps a field's text within a stored field's capacity, which counts bytes: a text
-// that would be cut on OK (mid-character, for non-ASCII text) cannot be typed.
-class ByteLengthValidator : public QValidator {
- public:
-  ByteLengthValidator(size_t capacity, QObject* parent) : QValidator(parent), capacity_(capacity) {}
-  State validate(QString& input, int&) const override {
-    return static_cast<size_t>(input.toUtf8().size()) <= capacity_ ? Acceptable : Invalid;
-  }
-
- private:
-  size_t capacity_;
-};
 
 constexpr const char* kTabAnchors[] = {"laschestartausgabedatei", "laschefenster", "lascheeinschraenkungen",
                                        "laschedateitypen"};
@@ -131,6 +58,7 @@ TfrmProjektOptionen::TfrmProjektOptionen(QWidget* parent, ProjectSettings& setti
   BuildWindowTab();
   BuildRestrictionsTab();
   BuildFileTypesTab();
+  SetUpControls(this);
   sbAbbruch = new QPushButton(this);
   sbOK = new QPushButton(this);
   auto* buttons = new QHBoxLayout();
@@ -179,9 +107,6 @@ void TfrmProjektOptionen::BuildStartTab() {
   gbSprache = new QGroupBox(tsStartAusgabedatei);
   auto* language = new QVBoxLayout(gbSprache);
   cbSpracheAuswahl = new QComboBox(gbSprache);
-  const QPixmap strip = TransparentFlagStrip(FlagStrip());
-  cbSpracheAuswahl->setItemDelegate(new LanguageItemDelegate(strip, cbSpracheAuswahl));
-  cbSpracheAuswahl->setIconSize(QSize(kFlagWidth, strip.height()));
   cbSpracheAuswahlInAusgabedatei = new QCheckBox(gbSprache);
   language->addWidget(cbSpracheAuswahl);
   language->addWidget(cbSpracheAuswahlInAusgabedatei);
@@ -204,15 +129,11 @@ void TfrmProjektOptionen::BuildWindowTab() {
   rbFensterSpezielleGroesse = new QRadioButton(gbFenster);
   auto* size = new QHBoxLayout();
   size->addSpacing(20);
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), this);
   for (auto [label, edit] :
        {std::pair{&lblFensterBreite, &edFensterBreite}, std::pair{&lblFensterHoehe, &edFensterHoehe}}) {
     *label = new QLabel(gbFenster);
     *edit = new QLineEdit(gbFenster);
-    (*edit)->setMaxLength(4);
-    (*edit)->setValidator(digits);
     (*edit)->setFixedWidth(56);
-    (*label)->setBuddy(*edit);
     size->addWidget(*label);
     size->addWidget(*edit);
   }
@@ -287,10 +208,6 @@ void TfrmProjektOptionen::BuildRestrictionsTab() {
   lblAblaufdatum->installEventFilter(this);
   lblAblaufdatum->setBuddy(cbAblaufdatum);
   dtpAblaufdatum = new QDateEdit(gbAblaufdatum);
-  dtpAblaufdatum->setCalendarPopup(true);
-  dtpAblaufdatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  // Four-digit years only: the stored form is DDMMYYYY.
-  dtpAblaufdatum->setDateRange(QDate(1000, 1, 1), QDate(9999, 12, 31));
   expiry->addWidget(cbAblaufdatum, 0, 0, Qt::AlignTop);
   expiry->addWidget(lblAblaufdatum, 0, 1);
   expiry->addWidget(dtpAblaufdatum, 1, 1);
@@ -300,9 +217,6 @@ void TfrmProjektOptionen::BuildRestrictionsTab() {
   auto* password = new QVBoxLayout(gbPasswort);
   cbPasswortStart = new QCheckBox(gbPasswort);
   edPasswortStart = new QLineEdit(gbPasswort);
-  edPasswortStart->setMaxLength(20);
-  edPasswortStart->setValidator(new ByteLengthValidator(settings_.Ausgabe.PasswortStart.capacity(), edPasswortStart));
-  edPasswortStart->setEchoMode(QLineEdit::Password);
   password->addWidget(cbPasswortStart);
   password->addWidget(edPasswortStart);
   page->addWidget(gbPasswort, 1, 1);
@@ -313,10 +227,6 @@ void TfrmProjektOptionen::BuildRestrictionsTab() {
   lblVolltextsucheErgebnisframe = new QLabel(gbVolltextsuche);
   lblVolltextsucheErgebnisframe->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edVolltextsucheErgebnisframe = new QLineEdit(gbVolltextsuche);
-  edVolltextsucheErgebnisframe->setMaxLength(20);
-  edVolltextsucheErgebnisframe->setValidator(
-      new ByteLengthValidator(settings_.Ausgabe.VolltextsucheErgebnisframe.capacity(), edVolltextsucheErgebnisframe));
-  lblVolltextsucheErgebnisframe->setBuddy(edVolltextsucheErgebnisframe);
   search->addWidget(cbVolltextsucheAktivieren);
   search->addWidget(lblVolltextsucheErgebnisframe, 1);
   search->addWidget(edVolltextsucheErgebnisframe);
@@ -363,11 +273,11 @@ void TfrmProjektOptionen::ConnectHandlers() {
   connect(sbAusgabedateiBrowse, &QPushButton::clicked, this, &TfrmProjektOptionen::sbAusgabedateiBrowseClick);
   connect(sbLeistenBrandmarkeBrowse, &QPushButton::clicked, this, &TfrmProjektOptionen::sbLeistenBrandmarkeBrowseClick);
   for (QRadioButton* kind : {rbAusgabedateiExe, rbAusgabedateiTvx})
-    connect(kind, &QRadioButton::clicked, this, &TfrmProjektOptionen::rbAusgabedateiExeClick);
+    connect(kind, &QRadioButton::clicked, this, [this] { rbAusgabedateiExeClick(); });
   for (QAbstractButton* mode :
        {static_cast<QAbstractButton*>(rbFensterStandard), static_cast<QAbstractButton*>(rbFensterMaximiert),
         static_cast<QAbstractButton*>(rbFensterSpezielleGroesse), static_cast<QAbstractButton*>(cbFensterRahmen)})
-    connect(mode, &QAbstractButton::clicked, this, &TfrmProjektOptionen::FensterFunktionenUpdate);
+    connect(mode, &QAbstractButton::clicked, this, [this] { FensterFunktionenUpdate(); });
   connect(cbLeistenNav, &QCheckBox::clicked, this, &TfrmProjektOptionen::cbLeistenNavClick);
   connect(cbLeistenBrandmarkeAnzeigen, &QCheckBox::clicked, this,
           &TfrmProjektOptionen::cbLeistenBrandmarkeAnzeigenClick);
@@ -415,166 +325,36 @@ void TfrmProjektOptionen::InitSprache() {
   SetCaption(gbAblaufdatum, GroupCaption(Msg::kExpiryDate));
   SetCaption(gbPasswort, GroupCaption(Msg::kPasswordProtection));
   SetCaption(gbVolltextsuche, GroupCaption(Msg::kFullTextSearch));
-  for (QPushButton* browse : {sbStartdateiBrowse, sbAusgabedateiBrowse, sbLeistenBrandmarkeBrowse})
-    SetCaption(browse, Msg::kBrowse);
-  // The three browse buttons say the same; their accessible names say what they browse for.
-  sbStartdateiBrowse->setAccessibleDescription(gbStartdatei->accessibleName());
-  sbAusgabedateiBrowse->setAccessibleDescription(gbKompilieren->accessibleName());
-  sbLeistenBrandmarkeBrowse->setAccessibleDescription(bgBrandmarke->accessibleName());
-  edStartdatei->setAccessibleName(gbStartdatei->accessibleName());
-  edAusgabedatei->setAccessibleName(gbKompilieren->accessibleName());
-  edLeistenBrandmarke->setAccessibleName(bgBrandmarke->accessibleName());
+  InitSharedCaptions();
   HTMLBrandmarkeVorschau->setAccessibleName(bgBrandmarke->accessibleName());
-  SetCaption(rbAusgabedateiExe, Msg::kExecutableOutputType);
-  SetCaption(rbAusgabedateiTvx, Msg::kDataOnlyOutputType);
-  const int language = cbSpracheAuswahl->currentIndex();
-  cbSpracheAuswahl->clear();
-  const QPixmap strip = TransparentFlagStrip(FlagStrip());
-  const QStringList names = CatalogText(Msg::kOutputLanguageNames).split(QLatin1Char('\n'));
-  for (int i = 0; i < names.size(); ++i)
-    cbSpracheAuswahl->addItem(QIcon(strip.copy(i * kFlagWidth, 0, kFlagWidth, strip.height())), names[i]);
-  cbSpracheAuswahl->setCurrentIndex(language);
-  cbSpracheAuswahl->setAccessibleName(gbSprache->accessibleName());
-  SetCaption(cbSpracheAuswahlInAusgabedatei, Msg::kShowLanguageMenu);
-  SetCaption(rbFensterStandard, Msg::kStandardWindow);
-  SetCaption(rbFensterMaximiert, Msg::kMaximizedWindow);
-  SetCaption(cbFensterRahmen, Msg::kWithWindowBorder);
-  SetCaption(cbFensterBeenden, Msg::kExtraCloseButton);
-  SetCaption(rbFensterSpezielleGroesse, Msg::kSpecialSize);
-  lblFensterBreite->setText(CatalogText(Msg::kWidthLabel));
-  edFensterBreite->setAccessibleName(SpokenName(lblFensterBreite->text()));
-  lblFensterHoehe->setText(CatalogText(Msg::kHeightLabel));
-  edFensterHoehe->setAccessibleName(SpokenName(lblFensterHoehe->text()));
-  SetCaption(cbFensterFixiert, Msg::kFixedWindowBorder);
-  SetCaption(cbLeistenMenue, Msg::kShowMenuBar);
-  SetCaption(cbLeistenNav, Msg::kShowNavigationBar);
-  SetCaption(cbLeistenStat, Msg::kShowStatusBar);
-  SetCaption(cbLeistenBrandmarkeAnzeigen, Msg::kShowBranding);
-  SetCaption(cbEinschraenkungenKopieren, Msg::kDisableCopy);
-  SetCaption(cbEinschraenkungenSuchen, Msg::kDisableFindOnPage);
-  SetCaption(cbEinschraenkungenDrucken, Msg::kDisablePrint);
-  SetCaption(cbEinschraenkungenExterneLinks, Msg::kDisableExternalLinks);
-  SetCaption(cbEinschraenkungenBildSpeichernUnter, Msg::kDisableSaveImage);
-  SetCaption(cbEinschraenkungenPrintScreenKey, Msg::kDisablePrintScreenKey);
-  SetCaption(cbEinschraenkungenSchriftgrad, Msg::kDisableFontSize);
   lblAblaufdatum->setText(CatalogText(Msg::kExpiresFromLabel));
   cbAblaufdatum->setAccessibleName(SpokenName(lblAblaufdatum->text()));  // its caption is the label beside it
-  dtpAblaufdatum->setAccessibleName(gbAblaufdatum->accessibleName());
-  SetCaption(cbPasswortStart, Msg::kStartPassword);
-  edPasswortStart->setAccessibleName(cbPasswortStart->accessibleName());
-  SetCaption(cbVolltextsucheAktivieren, Msg::kActivate);
-  lblVolltextsucheErgebnisframe->setText(CatalogText(Msg::kTargetFrame) + QStringLiteral(":"));
-  edVolltextsucheErgebnisframe->setAccessibleName(CatalogText(Msg::kTargetFrame));
   lblDateitypenText1->setText(CatalogText(Msg::kFileTypesIntro));
   lblDateitypenText2->setText(CatalogText(Msg::kAlwaysPackedTypes));
   lblDateitypenText3->setText(CatalogText(Msg::kChooseFileTypes));
   lvDateitypen->setAccessibleName(SpokenName(lblDateitypenText3->text()));
   SetCaption(sbDateitypenHinzufuegen, Msg::kAdd);
   SetCaption(sbDateitypenEntfernen, Msg::kRemove);
-  SetCaption(cbDateitypenOhneAbfrageStarten, Msg::kOpenFilesWithoutAsking);
   SetCaption(sbOK, Msg::kOk);
   SetCaption(sbAbbruch, Msg::kCancel);
 }
 
+// The fields in the order of the settings table, with the enabling rules run once
+// they have their values.
 void TfrmProjektOptionen::SettingsToControls() {
   loading_ = true;
-  const TAusgabeOptionen& a = settings_.Ausgabe;
-  const TProjektOptionen& p = settings_.Projekt;
-  const TAusgabeOptionen defaults = DefaultOutputOptions();
-  edStartdatei->setText(FromStd(Trim(p.Startdatei)));
-  edAusgabedatei->setText(FromStd(Trim(p.Ausgabedatei)));
-  (p.Ausgabedateityp == "0" ? rbAusgabedateiExe : rbAusgabedateiTvx)->setChecked(true);
-  edLeistenBrandmarke->setText(FromStd(Trim(p.LeistenBrandmarke)));
+  LoadSharedFields(settings_);
   ShowBrandPreview(edLeistenBrandmarke->text());
-  if (a.Fenstermodus == "0") rbFensterStandard->setChecked(true);
-  if (a.Fenstermodus == "1") rbFensterMaximiert->setChecked(true);
-  if (a.Fenstermodus == "2") rbFensterSpezielleGroesse->setChecked(true);
-  cbFensterRahmen->setChecked(TickedWhen(a.FensterRahmen, "0"));
-  cbFensterBeenden->setChecked(TickedWhen(a.FensterBeenden, "0"));
-  cbFensterFixiert->setChecked(TickedWhen(a.FensterFixiert, "0"));
-  edFensterBreite->setText(StoredNumber(a.FensterBreite, defaults.FensterBreite));
-  edFensterHoehe->setText(StoredNumber(a.FensterHoehe, defaults.FensterHoehe));
-  cbLeistenMenue->setChecked(TickedWhen(a.LeistenMenue, "0"));
   cbLeistenMenueClick();
-  cbLeistenNav->setChecked(TickedWhen(a.LeistenNav, "0"));
-  cbLeistenStat->setChecked(TickedWhen(a.LeistenStat, "0"));
-  cbLeistenBrandmarkeAnzeigen->setChecked(TickedWhen(a.LeistenBrandmarkeAnzeigen, "0"));
   FensterFunktionenUpdate();
   cbLeistenNavClick();
-  const std::pair<QCheckBox*, const FixedText*> restrictions[] = {
-      {cbEinschraenkungenKopieren, &a.EinschraenkungenKopieren},
-      {cbEinschraenkungenSuchen, &a.EinschraenkungenSuchen},
-      {cbEinschraenkungenDrucken, &a.EinschraenkungenDrucken},
-      {cbEinschraenkungenExterneLinks, &a.EinschraenkungenExterneLinks},
-      {cbEinschraenkungenBildSpeichernUnter, &a.EinschraenkungenBildSpeichernUnter},
-      {cbEinschraenkungenPrintScreenKey, &a.EinschraenkungenPrintScreenKey},
-      {cbEinschraenkungenSchriftgrad, &a.EinschraenkungenSchriftgrad}};
-  for (const auto& [box, field] : restrictions) box->setChecked(TickedWhen(*field, "1"));
-  cbPasswortStart->setChecked(TickedWhen(a.PasswortStartAktiv, "1"));
-  edPasswortStart->setText(FromStd(Trim(a.PasswortStart.str())));
-  cbAblaufdatum->setChecked(TickedWhen(a.AblaufdatumAktiv, "1"));
-  std::optional<Date> expiry = DateFromStored(a.Ablaufdatum.str());
-  if (!expiry) expiry = DateFromStored(defaults.Ablaufdatum.str());
-  dtpAblaufdatum->setDate(ToQDate(expiry.value_or(TodayLocal())));
-  cbVolltextsucheAktivieren->setChecked(TickedWhen(a.VolltextsucheAktivieren, "0"));
   cbVolltextsucheAktivierenClick();
-  edVolltextsucheErgebnisframe->setText(FromStd(Trim(a.VolltextsucheErgebnisframe.str())));
-  std::optional<int> language = IntegerFromStored(a.SpracheAuswahl.str());
-  if (!language || *language < 0 || *language >= cbSpracheAuswahl->count())
-    language = IntegerFromStored(defaults.SpracheAuswahl.str());
-  cbSpracheAuswahl->setCurrentIndex(language.value_or(0));
-  cbSpracheAuswahlInAusgabedatei->setChecked(TickedWhen(a.SpracheAuswahlInAusgabedatei, "1"));
-  cbDateitypenOhneAbfrageStarten->setChecked(TickedWhen(a.DateitypenOhneAbfrageStarten, "1"));
   loading_ = false;
 }
 
 void TfrmProjektOptionen::ControlsToSettings() {
-  TAusgabeOptionen& a = settings_.Ausgabe;
-  TProjektOptionen& p = settings_.Projekt;
-  p.Startdatei = TrimmedText(edStartdatei);
-  p.Ausgabedatei = TrimmedText(edAusgabedatei);
-  p.Ausgabedateityp = rbAusgabedateiExe->isChecked() ? "0" : "1";
-  p.LeistenBrandmarke = TrimmedText(edLeistenBrandmarke);
-  a.Fenstermodus = rbFensterMaximiert->isChecked() ? "1" : rbFensterSpezielleGroesse->isChecked() ? "2" : "0";
-  a.FensterRahmen = FlagOf(cbFensterRahmen, "0");
-  a.FensterBeenden = FlagOf(cbFensterBeenden, "0");
-  a.FensterFixiert = FlagOf(cbFensterFixiert, "0");
-  a.FensterBreite = ToStd(edFensterBreite->text().left(4));
-  a.FensterHoehe = ToStd(edFensterHoehe->text().left(4));
-  a.LeistenMenue = FlagOf(cbLeistenMenue, "0");
-  a.LeistenNav = FlagOf(cbLeistenNav, "0");
-  a.LeistenStat = FlagOf(cbLeistenStat, "0");
-  a.LeistenBrandmarkeAnzeigen = FlagOf(cbLeistenBrandmarkeAnzeigen, "0");
-  a.EinschraenkungenKopieren = FlagOf(cbEinschraenkungenKopieren, "1");
-  a.EinschraenkungenSuchen = FlagOf(cbEinschraenkungenSuchen, "1");
-  a.EinschraenkungenDrucken = FlagOf(cbEinschraenkungenDrucken, "1");
-  a.EinschraenkungenExterneLinks = FlagOf(cbEinschraenkungenExterneLinks, "1");
-  a.EinschraenkungenBildSpeichernUnter = FlagOf(cbEinschraenkungenBildSpeichernUnter, "1");
-  a.EinschraenkungenPrintScreenKey = FlagOf(cbEinschraenkungenPrintScreenKey, "1");
-  a.EinschraenkungenSchriftgrad = FlagOf(cbEinschraenkungenSchriftgrad, "1");
-  a.EinschraenkungenReserviert = "0";
-  a.PasswortStartAktiv = FlagOf(cbPasswortStart, "1");
-  a.PasswortStart = TrimmedText(edPasswortStart);
-  a.AblaufdatumAktiv = FlagOf(cbAblaufdatum, "1");
-  const QDate expiry = dtpAblaufdatum->date();
-  a.Ablaufdatum = StoredDate({expiry.year(), expiry.month(), expiry.day()});
-  a.VolltextsucheAktivieren = FlagOf(cbVolltextsucheAktivieren, "0");
-  a.VolltextsucheErgebnisframe = TrimmedText(edVolltextsucheErgebnisframe);
-  a.SpracheAuswahl = std::to_string(cbSpracheAuswahl->currentIndex());
-  a.SpracheAuswahlInAusgabedatei = FlagOf(cbSpracheAuswahlInAusgabedatei, "1");
-  a.DateitypenOhneAbfrageStarten = FlagOf(cbDateitypenOhneAbfrageStarten, "1");
-  p.Dateitypen = StoreFileTypes();
-}
-
-void TfrmProjektOptionen::FensterFunktionenUpdate() {
-  const bool maximized = rbFensterMaximiert->isChecked();
-  const bool special = rbFensterSpezielleGroesse->isChecked();
-  cbFensterRahmen->setEnabled(maximized);
-  cbFensterBeenden->setEnabled(maximized && !cbFensterRahmen->isChecked());
-  for (QWidget* size : {static_cast<QWidget*>(lblFensterBreite), static_cast<QWidget*>(edFensterBreite),
-                        static_cast<QWidget*>(lblFensterHoehe), static_cast<QWidget*>(edFensterHoehe),
-                        static_cast<QWidget*>(cbFensterFixiert)})
-    size->setEnabled(special);
+  StoreSharedFields(settings_);
+  settings_.Projekt.Dateitypen = StoreFileTypes();
 }
 
 void TfrmProjektOptionen::cbLeistenNavClick() {
@@ -602,16 +382,9 @@ void TfrmProjektOptionen::cbVolltextsucheAktivierenClick() {
   edVolltextsucheErgebnisframe->setEnabled(active);
 }
 
-void TfrmProjektOptionen::rbAusgabedateiExeClick() {
-  edAusgabedatei->setText(FromStd(WithOutputExtension(TrimmedText(edAusgabedatei), rbAusgabedateiExe->isChecked())));
-}
-
 void TfrmProjektOptionen::sbStartdateiBrowseClick() {
-  const QString filter =
-      Filter(QStringLiteral("HTML-") + CatalogText(Msg::kFiles), {QStringLiteral("htm"), QStringLiteral("html")});
-  const QString picked =
-      AskForFile(this, FileDialogService::Purpose::kOpen, SpokenName(gbStartdatei->title()), edStartdatei, filter);
-  if (picked.isEmpty() || !IsHtmlFile(ToStd(picked))) return;
+  const QString picked = PickStartFile(this, gbStartdatei->accessibleName());
+  if (picked.isEmpty()) return;
   edStartdatei->setText(picked);
   if (TrimmedText(edAusgabedatei).empty()) {
     edAusgabedatei->setText(picked);
@@ -620,24 +393,15 @@ void TfrmProjektOptionen::sbStartdateiBrowseClick() {
 }
 
 void TfrmProjektOptionen::sbAusgabedateiBrowseClick() {
-  const bool executable = rbAusgabedateiExe->isChecked();
-  const QString filter = executable
-                             ? Filter(QStringLiteral("Exe-") + CatalogText(Msg::kFiles), {QStringLiteral("exe")})
-                             : Filter(QStringLiteral("Tvx-") + CatalogText(Msg::kFiles), {QStringLiteral("tvx")});
-  const QString picked =
-      AskForFile(this, FileDialogService::Purpose::kSave, SpokenName(gbKompilieren->title()), edAusgabedatei, filter);
+  const QString picked = PickOutputFile(this, gbKompilieren->accessibleName());
   if (picked.isEmpty()) return;
   edAusgabedatei->setText(picked);
   rbAusgabedateiExeClick();
 }
 
 void TfrmProjektOptionen::sbLeistenBrandmarkeBrowseClick() {
-  const QString filter =
-      Filter(CatalogText(Msg::kImageFiles), {QStringLiteral("png"), QStringLiteral("gif"), QStringLiteral("jpg"),
-                                             QStringLiteral("jpeg"), QStringLiteral("bmp"), QStringLiteral("jpe")});
-  const QString picked =
-      AskForFile(this, FileDialogService::Purpose::kOpen, bgBrandmarke->accessibleName(), edLeistenBrandmarke, filter);
-  if (picked.isEmpty() || !IsImageFile(ToStd(picked))) return;
+  const QString picked = PickBrandMark(this, bgBrandmarke->accessibleName());
+  if (picked.isEmpty()) return;
   edLeistenBrandmarke->setText(picked);
   ShowBrandPreview(picked);
 }

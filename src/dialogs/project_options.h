@@ -20,13 +20,14 @@
 
 #include <functional>
 
+#include "dialogs/option_controls.h"
 #include "i18n/message_names.h"
 #include "project/file_type_list.h"
 #include "project/settings.h"
 
 namespace tavrin {
 
-class TfrmProjektOptionen : public QDialog {
+class TfrmProjektOptionen : public QDialog, public OptionControls {
   Q_OBJECT
  public:
   // `settings`: the project record, written only by OK. `help`: shows a help topic
@@ -44,12 +45,10 @@ class TfrmProjektOptionen : public QDialog {
 
   // The handlers, by the control and event they answer.
   void sbOKClick();
-  void FensterFunktionenUpdate();
   void cbLeistenNavClick();
   void cbLeistenBrandmarkeAnzeigenClick();
   void cbLeistenMenueClick();
   void cbVolltextsucheAktivierenClick();
-  void rbAusgabedateiExeClick();
   void sbStartdateiBrowseClick();
   void sbAusgabedateiBrowseClick();
   void sbLeistenBrandmarkeBrowseClick();
@@ -66,57 +65,19 @@ class TfrmProjektOptionen : public QDialog {
   QPushButton* sbOK = nullptr;
 
   QGroupBox* gbStartdatei = nullptr;
-  QLineEdit* edStartdatei = nullptr;
-  QPushButton* sbStartdateiBrowse = nullptr;
   QGroupBox* gbKompilieren = nullptr;
-  QLineEdit* edAusgabedatei = nullptr;
-  QPushButton* sbAusgabedateiBrowse = nullptr;
-  QRadioButton* rbAusgabedateiExe = nullptr;
-  QRadioButton* rbAusgabedateiTvx = nullptr;
   QGroupBox* gbSprache = nullptr;
-  QComboBox* cbSpracheAuswahl = nullptr;
-  QCheckBox* cbSpracheAuswahlInAusgabedatei = nullptr;
 
   QGroupBox* gbFenster = nullptr;
-  QRadioButton* rbFensterStandard = nullptr;
-  QRadioButton* rbFensterMaximiert = nullptr;
-  QCheckBox* cbFensterRahmen = nullptr;
-  QCheckBox* cbFensterBeenden = nullptr;
-  QRadioButton* rbFensterSpezielleGroesse = nullptr;
-  QLabel* lblFensterBreite = nullptr;
-  QLineEdit* edFensterBreite = nullptr;
-  QLabel* lblFensterHoehe = nullptr;
-  QLineEdit* edFensterHoehe = nullptr;
-  QCheckBox* cbFensterFixiert = nullptr;
   QGroupBox* gbLeisten = nullptr;
-  QCheckBox* cbLeistenMenue = nullptr;
-  QCheckBox* cbLeistenNav = nullptr;
-  QCheckBox* cbLeistenStat = nullptr;
   QGroupBox* bgBrandmarke = nullptr;
-  QCheckBox* cbLeistenBrandmarkeAnzeigen = nullptr;
   QWebEngineView* HTMLBrandmarkeVorschau = nullptr;
-  QLineEdit* edLeistenBrandmarke = nullptr;
-  QPushButton* sbLeistenBrandmarkeBrowse = nullptr;
 
   QGroupBox* gbEinschraenkungen = nullptr;
-  QCheckBox* cbEinschraenkungenKopieren = nullptr;
-  QCheckBox* cbEinschraenkungenSuchen = nullptr;
-  QCheckBox* cbEinschraenkungenDrucken = nullptr;
-  QCheckBox* cbEinschraenkungenExterneLinks = nullptr;
-  QCheckBox* cbEinschraenkungenBildSpeichernUnter = nullptr;
-  QCheckBox* cbEinschraenkungenPrintScreenKey = nullptr;
-  QCheckBox* cbEinschraenkungenSchriftgrad = nullptr;
   QGroupBox* gbAblaufdatum = nullptr;
-  QCheckBox* cbAblaufdatum = nullptr;
   QLabel* lblAblaufdatum = nullptr;
-  QDateEdit* dtpAblaufdatum = nullptr;
   QGroupBox* gbPasswort = nullptr;
-  QCheckBox* cbPasswortStart = nullptr;
-  QLineEdit* edPasswortStart = nullptr;
   QGroupBox* gbVolltextsuche = nullptr;
-  QCheckBox* cbVolltextsucheAktivieren = nullptr;
-  QLabel* lblVolltextsucheErgebnisframe = nullptr;
-  QLineEdit* edVolltextsucheErgebnisframe = nullptr;
 
   QLabel* lblDateitypenText1 = nullptr;
   QLabel* lblDateitypenText2 = nullptr;
@@ -124,7 +85,6 @@ class TfrmProjektOptionen : public QDialog {
   QListWidget* lvDateitypen = nullptr;
   QPushButton* sbDateitypenHinzufuegen = nullptr;
   QPushButton* sbDateitypenEntfernen = nullptr;
-  QCheckBox* cbDateitypenOhneAbfrageStarten = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
