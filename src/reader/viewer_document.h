@@ -53,6 +53,10 @@ class ViewerDocument {
   bool HasExpired() const;
   // The start entry (3 unless the settings say otherwise).
   size_t StartEntry() const;
+  // The start password is asked before anything of the document is shown.
+  bool AsksStartPassword() const { return IsOne(Settings().PasswortStartAktiv); }
+  // `answer` is the start password: exactly the stored one, without its padding.
+  bool IsStartPassword(std::string_view answer) const;
 
  private:
   std::string path_;
@@ -60,5 +64,8 @@ class ViewerDocument {
   OutputReader reader_;
   std::mutex mutex_;
 };
+
+// A password as the settings hold it: without the padding in front.
+std::string PasswordOf(const FixedText& field);
 
 }  // namespace tavrin

@@ -1,4 +1,4 @@
-#include "viewer/viewer_document.h"
+#include "reader/viewer_document.h"
 
 #include <ctime>
 #include <filesystem>
@@ -76,6 +76,17 @@ bool ViewerDocument::HasExpired() const {
 size_t ViewerDocument::StartEntry() const {
   int start = Number(Settings().StartEintrag, 3);
   return start >= 1 && static_cast<size_t>(start) <= EntryCount() ? static_cast<size_t>(start) : 3;
+}
+
+bool ViewerDocument::IsStartPassword(std::string_view answer) const {
+  return answer == PasswordOf(Settings().PasswortStart);
+}
+
+std::string PasswordOf(const FixedText& field) {
+  std::string password = field.str();
+  size_t first = password.find_first_not_of(' ');
+  password.erase(0, first == std::string::npos ? password.size() : first);
+  return password;
 }
 
 }  // namespace tavrin
