@@ -447,5 +447,47 @@ TEST_F(ServeTest, TheSearchPageFollowsTheSettings) {
   }
 }
 
+// Many hits come twenty to a page, each page linking to the next.
+TEST_F(ServeTest, SearchHitsComeInPages) {
+  std::string links;
+  for (int i = 1; i <= 25; ++i) {
+    dir.Write("site/p" + std::to_string(i) + ".htm", "<html><head><title>Walk " + std::to_string(i) +
+                                                         "</title></head><body>A walk by the river.</body></html>");
+    links += "<a href='p" + std::to_string(i) + ".htm'>" + std::to_string(i) + "</a> ";
+  }
+  dir.Write("site/index.htm", "<html><body>" + links + "</body></html>");
+  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output",
+                             dir / "walks.tvx", "--type", "1", "--set", "VolltextsucheAktivieren=0"})
+                .status,
+            0);
+  ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+  ServedOutput served(dir / "walks.tvx");
+  auto client = served.Client();
+  struct Case {
+    const char* target;
+    size_t hits;
+    const char* list;  // how the list starts
+    bool links_to_page_2;
+  };
+  const Case cases[] = {{"?search=river", 20, "<ol start=\"1\">", true},
+                        {"?search=river&page=1", 20, "<ol start=\"1\">", true},
+                        {"?search=river&page=2", 5, "<ol start=\"21\">", false},
+                        {"?search=by+the+river&page=2", 5, "<ol start=\"21\">", false},
+                        {"?search=river&page=0", 20, "<ol start=\"1\">", true},
+                        {"?search=river&page=x", 20, "<ol start=\"1\">", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    httplib::Result result = client->Get(served.Expand("/{T}/") + c.target);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    size_t items = 0;
+    for (size_t at = result->body.find("<li>"); at != std::string::npos; at = result->body.find("<li>", at + 1))
+      ++items;
+    EXPECT_EQ(items, c.hits);
+    EXPECT_NE(result->body.find(c.list), std::string::npos);
+    EXPECT_EQ(result->body.find("&amp;page=2\"") != std::string::npos, c.links_to_page_2) << result->body;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin

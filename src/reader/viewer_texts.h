@@ -73,6 +73,7 @@ enum class ViewerText {
   DocumentCode,  // %s: the document's code (Zufallskennung)
   // The pages of `tvx serve`, read in the desktop's own browser.
   SearchButton,             // starts the full-text search
+  SearchMoreResults,        // the link to the next page of hits
   PasswordButton,           // sends the start password
   RestrictionsNotEnforced,  // a banner: the restrictions a browser cannot enforce
 };

@@ -1,7 +1,9 @@
 #include "serve/document_server.h"
 
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -14,6 +16,7 @@
 #include "reader/entry_limits.h"
 #include "reader/search_index.h"
 #include "reader/viewer_texts.h"
+#include "serve/bounded_socket_stream.h"
 #include "serve/content_types.h"
 #include "serve/request_target.h"
 #include "serve/served_pages.h"
@@ -26,7 +29,11 @@ constexpr char kSessionCookie[] = "tvx_session";
 constexpr char kLoopback[] = "127.0.0.1";
 // The largest piece of content handed to the connection at once.
 constexpr size_t kPieceSize = 64 * 1024;
-constexpr size_t kMaxSearchHits = 100;
+// Hits per page of the search page: each hit's snippet reads its page again.
+constexpr size_t kHitsPerPage = 20;
+// Each page of hits asks the index for every hit up to its own, snippets included, so
+// the pages stop at 1,000 hits.
+constexpr size_t kMaxSearchPages = 50;
 
 // The browser may load what the document holds and nothing from elsewhere; scripts and
 // styles inside pages run as in the reader; no other site may frame the pages.
@@ -62,6 +69,27 @@ std::string_view CookieValue(std::string_view header, std::string_view name) {
   }
   return {};
 }
+
+// The most a request may send: its line, its headers and a password form's body.
+constexpr size_t kMaxRequestBytes = 64 * 1024;
+// How long a client may take to send its request.
+constexpr auto kRequestTime = std::chrono::seconds(10);
+constexpr auto kWriteTimeout = std::chrono::seconds(10);
+
+// The library's server, with every connection carrying one request read through a
+// BoundedSocketStream, so that no client can make it take in more than a request's worth.
+class OneRequestServer : public httplib::Server {
+ private:
+  bool process_and_close_socket(int socket) override {
+    BoundedSocketStream stream(socket, kMaxRequestBytes + DocumentServer::kMaxBodySize,
+                               BoundedSocketStream::Clock::now() + kRequestTime, kWriteTimeout);
+    bool connection_closed = false;
+    const bool answered = process_request(stream, true, connection_closed, nullptr);
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+    return answered;
+  }
+};
 
 }  // namespace
 
@@ -132,12 +160,20 @@ DocumentServer::DocumentServer(ViewerDocument& document)
       language_(document.Language()),
       token_(RandomHexToken()),
       session_(RandomHexToken()),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<OneRequestServer>()) {
   server_->set_payload_max_length(kMaxBodySize);
+  // Headers and content go out in separate writes; without this the second waits for
+  // the browser's delayed acknowledgement of the first.
+  server_->set_tcp_nodelay(true);
+  // Requests are handled before the library routes them, except a post: its body (the
+  // password form, at most kMaxBodySize) is read first, and then handled the same way.
   server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    if (request.method == "POST") return httplib::Server::HandlerResponse::Unhandled;
     Handle(request, response);
     return httplib::Server::HandlerResponse::Handled;
   });
+  server_->Post(".*",
+                [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); });
   if (OffersSearch()) {
     // Built in the background from the start, so that the first search rarely waits.
     search_index_ = std::make_unique<SearchIndex>(document_.path());
@@ -245,7 +281,7 @@ void DocumentServer::Handle(const httplib::Request& request, httplib::Response& 
       return;
     case RequestTarget::Kind::kSearch:
       if (expired) break;
-      ServeSearch(target.search_words, !target.search_words.empty(), response);
+      ServeSearch(target.search_words, target.search_page, response);
       return;
     case RequestTarget::Kind::kNothing: break;
   }
@@ -333,19 +369,27 @@ void DocumentServer::ServeOutsideFile(const httplib::Request& request, const std
                                 });
 }
 
-void DocumentServer::ServeSearch(const std::string& words, bool searched, httplib::Response& response) {
+void DocumentServer::ServeSearch(const std::string& words, size_t page, httplib::Response& response) {
   if (!search_index_) {
     ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), response);
     return;
   }
   SearchPageContent content;
   content.words = words;
-  content.searched = searched;
+  content.searched = !words.empty();
   const TAusgabeOptionen& settings = document_.Settings();
   content.restrictions_set = document_.IsOne(settings.EinschraenkungenKopieren) ||
                              document_.IsOne(settings.EinschraenkungenDrucken) ||
                              document_.IsOne(settings.EinschraenkungenPrintScreenKey);
-  if (searched) content.hits = search_index_->Search(words, kMaxSearchHits);
+  if (content.searched) {
+    page = std::min(page, kMaxSearchPages);
+    std::vector<SearchHit> hits = search_index_->Search(words, kHitsPerPage * page + 1);
+    const size_t skipped = std::min(hits.size(), kHitsPerPage * (page - 1));
+    if (hits.size() > kHitsPerPage * page && page < kMaxSearchPages) content.next_page = page + 1;
+    hits.resize(std::min(hits.size(), kHitsPerPage * page));
+    content.hits.assign(std::make_move_iterator(hits.begin() + skipped), std::make_move_iterator(hits.end()));
+    content.first_number = skipped + 1;
+  }
   response.set_content(SearchPage(content, language_), "text/html; charset=utf-8");
 }
 

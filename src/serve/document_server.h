@@ -72,7 +72,7 @@ class DocumentServer {
   void TakePassword(const httplib::Request& request, httplib::Response& response);
   void ServeEntry(size_t entry, httplib::Response& response);
   void ServeOutsideFile(const httplib::Request& request, const std::string& relative, httplib::Response& response);
-  void ServeSearch(const std::string& words, bool searched, httplib::Response& response);
+  void ServeSearch(const std::string& words, size_t page, httplib::Response& response);
   void ServeMessage(int status, const std::string& message, httplib::Response& response) const;
 
   ViewerDocument& document_;

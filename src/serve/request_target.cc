@@ -1,5 +1,6 @@
 #include "serve/request_target.h"
 
+#include "platform/text.h"
 #include "reader/entry_urls.h"
 
 namespace tavrin {
@@ -73,6 +74,10 @@ RequestTarget TargetOfRequest(std::string_view target, std::string_view token) {
     // Only a first parameter named "search" asks for the search page.
     if (FindFormValue(query.substr(0, query.find('&')), "search", result.search_words)) {
       result.kind = RequestTarget::Kind::kSearch;
+      std::string page;
+      if (FindFormValue(query, "page", page) && IsDecimalDigits(page) && page.size() < 4 && std::stoi(page) > 0) {
+        result.search_page = static_cast<size_t>(std::stoi(page));
+      }
       return result;
     }
   }

@@ -6,7 +6,7 @@
 //   /TOKEN/?N              entry N ("?N=", "?N=&more" and "/TOKEN/NAME?N" too)
 //   /TOKEN/SUB/page.htm    a file the build left outside, in the output's folder or
 //                          below it; a path that climbs names nothing
-//   /TOKEN/?search=WORDS   the server's own search page
+//   /TOKEN/?search=WORDS   the server's own search page (&page=N: its Nth page of hits)
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@ struct RequestTarget {
   size_t entry = 0;           // kEntry: from 1, not checked against the directory
   std::string relative_path;  // kOutsideFile: '/'-separated, no "." or ".." or NUL
   std::string search_words;   // kSearch: the words asked for, decoded (may be empty)
+  size_t search_page = 1;     // kSearch: which page of hits, from 1
 };
 
 // What `target`, a request's target exactly as it came (percent-escapes in place),

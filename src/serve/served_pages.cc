@@ -41,6 +41,24 @@ std::string SnippetHtml(const SearchHit& hit) {
          EscapeHtml(hit.snippet.substr(hit.match_offset + hit.match_size));
 }
 
+// `text` as a form value: letters, digits and "-._~" as they are, every other byte as %XX.
+std::string EncodeFormValue(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string EscapeHtml(std::string_view text) {
@@ -87,12 +105,17 @@ std::string SearchPage(const SearchPageContent& content, int language) {
   if (content.searched && content.hits.empty()) {
     body += "<p>" + Text(ViewerText::SearchNoHits, language) + "</p>";
   } else if (content.searched) {
-    body += "<ol>\n";
+    body += "<ol start=\"" + std::to_string(content.first_number) + "\">\n";
     for (const SearchHit& hit : content.hits) {
       body += "<li><a href=\"?" + std::to_string(hit.entry) + "\">" + EscapeHtml(hit.title) +
               "</a><p class=\"snippet\">" + SnippetHtml(hit) + "</p></li>\n";
     }
     body += "</ol>";
+    if (content.next_page > 0) {
+      body += "\n<p><a href=\"?search=" + EscapeHtml(EncodeFormValue(content.words)) +
+              "&amp;page=" + std::to_string(content.next_page) + "\">" + Text(ViewerText::SearchMoreResults, language) +
+              "</a></p>";
+    }
   }
   return Page(Text(ViewerText::SearchResultsTitle, language), body, language);
 }

@@ -25,7 +25,9 @@ std::string PasswordPage(std::string_view problem, int language);
 // What the search page shows.
 struct SearchPageContent {
   std::string words;              // as asked; empty before the first search
-  std::vector<SearchHit> hits;    // best first
+  std::vector<SearchHit> hits;    // this page's, best first
+  size_t first_number = 1;        // the rank of the first of them
+  size_t next_page = 0;           // the page of hits after these; 0 when there is none
   bool searched = false;          // the words were searched for (false: the form alone)
   bool restrictions_set = false;  // the output restricts copying, printing or screenshots
 };
