@@ -273,6 +273,8 @@ TEST_F(ServeTest, EntriesKeepTheirTypesRangesAndChecks) {
 // the other entries of the same output are served as before.
 TEST_F(ServeTest, ADamagedEntryIsCutOffAndTheOthersStillServe) {
   test::TestOutput output = test::TypicalOutput();
+  output.fields["PasswortStartAktiv"] = "0";
+  output.fields["AblaufdatumAktiv"] = "0";
   const std::string page = "<html><body>" + std::string(200000, 'w') + "</body></html>";
   test::ZipMember lying;
   lying.content = page;

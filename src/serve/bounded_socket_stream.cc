@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace tavrin {
 
@@ -58,7 +59,10 @@ ssize_t BoundedSocketStream::read(char* ptr, size_t size) {
   do {
     got = ::recv(socket_, ptr, std::min(size, bytes_left_), 0);
   } while (got < 0 && errno == EINTR);
-  if (got > 0) bytes_left_ -= static_cast<size_t>(got);
+  if (got > 0) {
+    bytes_left_ -= static_cast<size_t>(got);
+    line_ended_ = line_ended_ || std::memchr(ptr, '\n', static_cast<size_t>(got)) != nullptr;
+  }
   return got;
 }
 
@@ -68,6 +72,7 @@ ssize_t BoundedSocketStream::write(const char* ptr, size_t size) {
   do {
     sent = ::send(socket_, ptr, size, MSG_NOSIGNAL);
   } while (sent < 0 && errno == EINTR);
+  wrote_ = wrote_ || sent > 0;
   return sent;
 }
 

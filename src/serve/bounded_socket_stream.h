@@ -24,12 +24,17 @@ class BoundedSocketStream : public httplib::Stream {
   // Fails (-1) once `max_bytes` have been read or the deadline has passed.
   ssize_t read(char* ptr, size_t size) override;
   ssize_t write(const char* ptr, size_t size) override;
+  using httplib::Stream::write;
   void get_remote_ip_and_port(std::string& ip, int& port) const override;
   void get_local_ip_and_port(std::string& ip, int& port) const override;
   int socket() const override { return socket_; }
 
   // The limit was what ended the reading.
   bool exceeded() const { return exceeded_; }
+  // A line end has been read: the request line is complete.
+  bool line_ended() const { return line_ended_; }
+  // Something has been written.
+  bool wrote() const { return wrote_; }
 
  private:
   bool WaitFor(short events, int timeout_ms) const;
@@ -39,6 +44,8 @@ class BoundedSocketStream : public httplib::Stream {
   const Clock::time_point deadline_;
   const std::chrono::milliseconds write_timeout_;
   bool exceeded_ = false;
+  bool line_ended_ = false;
+  bool wrote_ = false;
 };
 
 }  // namespace tavrin

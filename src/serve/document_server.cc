@@ -76,6 +76,10 @@ constexpr size_t kMaxRequestBytes = 64 * 1024;
 constexpr auto kRequestTime = std::chrono::seconds(10);
 constexpr auto kWriteTimeout = std::chrono::seconds(10);
 
+constexpr char kTooLargeAnswer[] =
+    "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+constexpr char kLineTooLongAnswer[] = "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+
 // The library's server, with every connection carrying one request read through a
 // BoundedSocketStream, so that no client can make it take in more than a request's worth.
 class OneRequestServer : public httplib::Server {
@@ -84,7 +88,12 @@ class OneRequestServer : public httplib::Server {
     BoundedSocketStream stream(socket, kMaxRequestBytes + DocumentServer::kMaxBodySize,
                                BoundedSocketStream::Clock::now() + kRequestTime, kWriteTimeout);
     bool connection_closed = false;
-    const bool answered = process_request(stream, true, connection_closed, nullptr);
+    bool answered = process_request(stream, true, connection_closed, nullptr);
+    if (stream.exceeded() && !stream.wrote()) {
+      // The library gives up on a request line cut off by the limit without a word.
+      stream.write(stream.line_ended() ? kTooLargeAnswer : kLineTooLongAnswer);
+      answered = true;
+    }
     ::shutdown(socket, SHUT_RDWR);
     ::close(socket);
     return answered;
@@ -359,6 +368,7 @@ void DocumentServer::ServeOutsideFile(const httplib::Request& request, const std
     ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), response);
     return;
   }
+  response.headers.erase("Content-Security-Policy");
   response.set_header("Content-Security-Policy", kOutsideFilePolicy);
   auto piece = std::make_shared<std::string>(kPieceSize, '\0');
   response.set_content_provider(static_cast<size_t>(status.st_size), ContentTypeOf(relative),
