@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -489,6 +492,55 @@ TEST_F(ServeTest, SearchHitsComeInPages) {
     EXPECT_NE(result->body.find(c.list), std::string::npos);
     EXPECT_EQ(result->body.find("&amp;page=2\"") != std::string::npos, c.links_to_page_2) << result->body;
   }
+}
+
+// `tvx serve` as a person runs it, read by headless Chromium: the sample's start page
+// with its pictures and stylesheet, its frameset, and a search; then Ctrl+C ends it.
+TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is not installed";
+  BuildSample("sample.tvx", {"VolltextsucheAktivieren=0"});
+  const std::string address_file = dir / "address.txt";
+  pid_t server = ::fork();
+  if (server == 0) {
+    ::freopen(address_file.c_str(), "w", stdout);
+    ::freopen("/dev/null", "w", stderr);
+    ::execl(TVX_BINARY, TVX_BINARY, "serve", (dir / "out/sample.tvx").c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string address;
+  for (int i = 0; i < 100 && address.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream(address_file) >> address;
+  }
+  ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
+
+  auto chromium = [&](const std::string& what, const std::string& target) {
+    return test::Shell(
+        "timeout 120 chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars "
+        "--user-data-dir=" +
+        test::ShellQuoted(dir / "chromium") + " --window-size=1280,900 " + what + " " +
+        test::ShellQuoted(address + target));
+  };
+  struct Case {
+    const char* target;
+    std::string shows;  // in the page as Chromium built it
+  };
+  const Case cases[] = {{"", "Larchwood Ramblers"}, {"?9", "<frame"}, {"?search=wren", "<mark>"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string shot = dir / "shot.png";
+    std::filesystem::remove(shot);
+    TvxRun dom = chromium("--dump-dom", c.target);
+    EXPECT_NE(dom.out.find(c.shows), std::string::npos) << dom.out.substr(0, 400);
+    TvxRun picture = chromium("--screenshot=" + test::ShellQuoted(shot), c.target);
+    EXPECT_EQ(picture.status, 0) << picture.err;
+    EXPECT_TRUE(std::filesystem::exists(shot) && std::filesystem::file_size(shot) > 10000);
+  }
+
+  ::kill(server, SIGINT);
+  int status = 0;
+  ::waitpid(server, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
