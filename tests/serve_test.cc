@@ -494,6 +494,57 @@ TEST_F(ServeTest, SearchHitsComeInPages) {
   }
 }
 
+TEST_F(ServeTest, TheCommandChecksItsArgumentsAndSaysWhyItCannotServe) {
+  BuildSample("sample.tvx");
+  // A port that is taken.
+  int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string taken_port = std::to_string(ntohs(address.sin_port));
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err_holds;
+  };
+  const Case cases[] = {
+      {{"serve"}, 2, "expected 1 argument"},
+      {{"serve", "out/sample.tvx", "out/sample.tvx"}, 2, "expected 1 argument"},
+      {{"serve", "--port", "0", "out/sample.tvx"}, 2, "--port needs a number from 1 to 65535"},
+      {{"serve", "--port", "65536", "out/sample.tvx"}, 2, "--port needs"},
+      {{"serve", "--port", "-5", "out/sample.tvx"}, 2, "--port needs"},
+      {{"serve", "out/sample.tvx", "--port"}, 2, "--port needs"},
+      {{"serve", "--bind", "0.0.0.0", "out/sample.tvx"}, 2, "unknown option '--bind'"},
+      {{"serve", "missing.tvx"}, 1, "tvx serve: missing.tvx: "},
+      {{"serve", "p.tvp"}, 1, "tvx serve: p.tvp: "},
+      {{"serve", "--port", taken_port, "out/sample.tvx"}, 1, "cannot listen on 127.0.0.1:" + taken_port},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    TvxRun run = Tvx(dir.path(), c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.err_holds), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  ::close(taken);
+
+  // --open hands the printed address to the desktop (a stand-in xdg-open here).
+  dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+  std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+  TvxRun opened = test::Shell("cd " + test::ShellQuoted(dir.path()) + " && PATH=" + test::ShellQuoted(dir / "bin") +
+                              ":\"$PATH\" timeout --preserve-status -s INT 3 " + test::ShellQuoted(TVX_BINARY) +
+                              " serve --open out/sample.tvx");
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_NE(opened.err.find("stopped"), std::string::npos) << opened.err;
+  ASSERT_TRUE(std::filesystem::exists(dir / "bin/opened"));
+  EXPECT_EQ(TempDir::Read(dir / "bin/opened") + "\n", opened.out);
+}
+
 // `tvx serve` as a person runs it, read by headless Chromium: the sample's start page
 // with its pictures and stylesheet, its frameset, and a search; then Ctrl+C ends it.
 TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
