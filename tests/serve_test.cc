@@ -242,9 +242,13 @@ TEST_F(ServeTest, EntriesKeepTheirTypesRangesAndChecks) {
   struct Case {
     const char* name;
     const char* type;
+    const char* file_name;  // as a browser saves it
   };
-  const Case cases[] = {
-      {"INDEX.HTM", "text/html"}, {"SITE.CSS", "text/css"}, {"LOGO.GIF", "image/gif"}, {"RIDGE.PNG", "image/png"}};
+  const Case cases[] = {{"INDEX.HTM", "text/html", "3-INDEX.htm"},
+                        {"SITE.CSS", "text/css", "4-SITE.css"},
+                        {"LOGO.GIF", "image/gif", "11-LOGO.gif"},
+                        {"RIDGE.PNG", "image/png", "15-RIDGE.png"},
+                        {"BIRDSONG.WAV", "audio/wav", "10-BIRDSONG.wav"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<size_t> entry = served.document().FindEntry(c.name);
@@ -255,6 +259,7 @@ TEST_F(ServeTest, EntriesKeepTheirTypesRangesAndChecks) {
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->status, 200);
     EXPECT_EQ(whole->get_header_value("Content-Type"), c.type);
+    EXPECT_EQ(whole->get_header_value("Content-Disposition"), std::string("inline; filename=\"") + c.file_name + "\"");
     EXPECT_EQ(whole->body, *content);
     // A part from the middle, then two parts out of order (the entry is read again
     // from its start for the earlier one).

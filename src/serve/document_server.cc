@@ -14,6 +14,7 @@
 #include "i18n/message_catalog.h"
 #include "platform/text.h"
 #include "reader/entry_limits.h"
+#include "reader/extra_file_name.h"
 #include "reader/search_index.h"
 #include "reader/viewer_texts.h"
 #include "serve/bounded_socket_stream.h"
@@ -347,6 +348,9 @@ void DocumentServer::ServeEntry(size_t entry, httplib::Response& response) {
     ServeMessage(200, FillPlaceholders(ViewerTextIn(ViewerText::PageTooLarge, language_), {name}), response);
     return;
   }
+  // A browser names a saved or downloaded entry after this, not after the address; the
+  // name is one of ours (letters, digits, '-', '_' and one '.'), never the directory's.
+  response.set_header("Content-Disposition", "inline; filename=\"" + ExtraFileName(entry, name) + "\"");
   response.set_content_provider(static_cast<size_t>(size), type,
                                 [reading](size_t offset, size_t length, httplib::DataSink& sink) {
                                   return reading->Provide(offset, length, sink);
