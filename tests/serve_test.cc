@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "reader/entry_limits.h"
 #include "reader/viewer_document.h"
 #include "serve/document_server.h"
 #include "support/output_encoder.h"
@@ -277,24 +278,33 @@ TEST_F(ServeTest, EntriesKeepTheirTypesRangesAndChecks) {
   }
 }
 
-// An entry that is not what its archive claims never arrives as a complete answer, and
-// the other entries of the same output are served as before.
-TEST_F(ServeTest, ADamagedEntryIsCutOffAndTheOthersStillServe) {
+// An entry that is not what its archive claims never arrives as a complete answer, a
+// page above the reader's limit is replaced by a page that says why, and the other
+// entries of the same output are served as before.
+TEST_F(ServeTest, ADamagedEntryIsCutOffAHugePageIsRefusedAndTheOthersStillServe) {
   test::TestOutput output = test::TypicalOutput();
   output.fields["PasswortStartAktiv"] = "0";
   output.fields["AblaufdatumAktiv"] = "0";
+  output.fields["SpracheAuswahl"] = "0";
   const std::string page = "<html><body>" + std::string(200000, 'w') + "</body></html>";
   test::ZipMember lying;
   lying.content = page;
   lying.crc32 = 0x12345678;
   output.entries.push_back({"LIE.HTM", test::MakeZip({lying}), page});
+  const size_t lie = output.entries.size();
+  const test::DeflatedFill huge = test::DeflateFilled("<html><body>", ' ', kMaxPageSize + 1);
+  output.entries.push_back({"HUGE.HTM", test::MakeZip({test::FilledMember(huge)}), ""});
+  const size_t huge_page = output.entries.size();
   std::ofstream(dir / "damaged.tvx", std::ios::binary) << output.Encode().bytes;
 
   ServedOutput served(dir / "damaged.tvx");
   auto client = served.Client();
-  const std::string lie = "/{T}/?" + std::to_string(output.entries.size());
-  httplib::Result damaged = client->Get(served.Expand(lie));
+  httplib::Result damaged = client->Get(served.Expand("/{T}/?" + std::to_string(lie)));
   EXPECT_TRUE(!damaged || damaged->body.size() < page.size());
+  httplib::Result refused = client->Get(served.Expand("/{T}/?" + std::to_string(huge_page)));
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->body.find("The page HUGE.HTM is too large to show"), std::string::npos) << refused->body;
+  EXPECT_LT(refused->body.size(), 10000u);
   httplib::Result sound = client->Get(served.Expand("/{T}/?3"));
   ASSERT_TRUE(sound);
   EXPECT_EQ(sound->status, 200);
