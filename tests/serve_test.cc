@@ -278,6 +278,27 @@ TEST_F(ServeTest, EntriesKeepTheirTypesRangesAndChecks) {
   }
 }
 
+// An executable output (the reader followed by the data) is served as its data-only twin.
+TEST_F(ServeTest, AnExecutableOutputServesAsItsDataOnlyTwin) {
+  const std::string data_only = BuildSample("sample.tvx");
+  ASSERT_EQ(Tvx(dir.path(),
+                {"project", "new", "e.tvp", "--start", kSample, "--output", dir / "out/sample.exe", "--type", "0"})
+                .status,
+            0);
+  ASSERT_EQ(Tvx(dir.path(), {"build", "e.tvp"}).status, 0);
+  ServedOutput twin(data_only);
+  ServedOutput executable(dir / "out/sample.exe");
+  ASSERT_EQ(executable.document().EntryCount(), twin.document().EntryCount());
+  for (size_t entry = 1; entry <= twin.document().EntryCount(); ++entry) {
+    SCOPED_TRACE(entry);
+    httplib::Result a = twin.Client()->Get(twin.Expand("/{T}/?" + std::to_string(entry)));
+    httplib::Result b = executable.Client()->Get(executable.Expand("/{T}/?" + std::to_string(entry)));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->status, 200);
+    EXPECT_EQ(a->body, b->body);
+  }
+}
+
 // An entry that is not what its archive claims never arrives as a complete answer, a
 // page above the reader's limit is replaced by a page that says why, and the other
 // entries of the same output are served as before.
