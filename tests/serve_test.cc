@@ -35,11 +35,12 @@ const std::string kSample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/i
 // A DocumentServer for one output, serving on a thread of its own until destroyed.
 class ServedOutput {
  public:
-  explicit ServedOutput(const std::string& path) {
+  explicit ServedOutput(const std::string& path, DocumentServer::ProblemReporter reporter = {}) {
     std::string error;
     opened_ = document_.Open(path, error);
     EXPECT_TRUE(opened_) << error;
     server_ = std::make_unique<DocumentServer>(document_);
+    server_->SetProblemReporter(std::move(reporter));
     EXPECT_TRUE(server_->Bind(0, error)) << error;
     thread_ = std::thread([this] { server_->Run(); });
   }
@@ -318,10 +319,13 @@ TEST_F(ServeTest, ADamagedEntryIsCutOffAHugePageIsRefusedAndTheOthersStillServe)
   const size_t huge_page = output.entries.size();
   std::ofstream(dir / "damaged.tvx", std::ios::binary) << output.Encode().bytes;
 
-  ServedOutput served(dir / "damaged.tvx");
+  std::vector<std::string> problems;
+  ServedOutput served(dir / "damaged.tvx", [&problems](const std::string& problem) { problems.push_back(problem); });
   auto client = served.Client();
   httplib::Result damaged = client->Get(served.Expand("/{T}/?" + std::to_string(lie)));
   EXPECT_TRUE(!damaged || damaged->body.size() < page.size());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("LIE.HTM"), std::string::npos) << problems[0];
   httplib::Result refused = client->Get(served.Expand("/{T}/?" + std::to_string(huge_page)));
   ASSERT_TRUE(refused);
   EXPECT_NE(refused->body.find("The page HUGE.HTM is too large to show"), std::string::npos) << refused->body;
@@ -330,6 +334,7 @@ TEST_F(ServeTest, ADamagedEntryIsCutOffAHugePageIsRefusedAndTheOthersStillServe)
   ASSERT_TRUE(sound);
   EXPECT_EQ(sound->status, 200);
   EXPECT_EQ(sound->body, output.entries[2].content);
+  EXPECT_EQ(problems.size(), 1u) << "sound entries and refused pages are no problems";
 }
 
 // Scripts may not read the files beside the output (nothing in a browser stops them from

@@ -125,6 +125,7 @@ int RunServe(const Args& args) {
   pthread_sigmask(SIG_BLOCK, &end_signals, nullptr);
 
   DocumentServer server(document);
+  server.SetProblemReporter([](const std::string& problem) { std::cerr << "tvx serve: " << problem << std::endl; });
   if (!server.Bind(arguments.port, error)) {
     std::cerr << "tvx serve: cannot listen on 127.0.0.1"
               << (arguments.port ? ":" + std::to_string(arguments.port) : std::string()) << ": " << error << "\n";

@@ -40,9 +40,11 @@ std::optional<std::string> ViewerDocument::ReadSmallEntry(size_t entry, uint64_t
   return reader_.ReadEntry(entry);
 }
 
-std::unique_ptr<EntryStream> ViewerDocument::OpenEntry(size_t entry) {
+std::unique_ptr<EntryStream> ViewerDocument::OpenEntry(size_t entry, std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return reader_.OpenEntry(entry);
+  std::unique_ptr<EntryStream> stream = reader_.OpenEntry(entry);
+  if (!stream && error) *error = reader_.errorString();
+  return stream;
 }
 
 PosixFile ViewerDocument::OpenOutsideFile(const std::string& relative) const {

@@ -33,7 +33,8 @@ class ViewerDocument {
   std::optional<std::string> ReadSmallEntry(size_t entry, uint64_t max_size);
   // The entry opened for reading in pieces (see EntryStream), which may go on on any
   // thread; nullptr when it is missing or its archive's headers are damaged.
-  std::unique_ptr<EntryStream> OpenEntry(size_t entry);
+  // `error` (when given) receives why not.
+  std::unique_ptr<EntryStream> OpenEntry(size_t entry, std::string* error = nullptr);
   // The core's reader, for work that reads many entries (the full-text search).
   OutputReader& reader() { return reader_; }
   std::mutex& reader_mutex() { return mutex_; }

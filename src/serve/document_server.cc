@@ -125,22 +125,36 @@ std::string RandomHexToken() {
 // that point opens the entry again, so a request for any part of an entry still holds
 // no more of it than one piece.
 struct DocumentServer::EntryReading {
-  ViewerDocument& document;
+  DocumentServer& server;
   size_t entry;
   std::unique_ptr<EntryStream> stream;
   uint64_t position = 0;
   std::string piece = std::string(kPieceSize, '\0');
 
   // Puts the content from `offset` on, at most `length` bytes of it, into the sink;
-  // false when the entry cannot be read or is not what its archive claims. The last
-  // piece goes out only after the stream has checked the whole content, so a damaged
-  // entry never reaches the browser as a complete answer.
+  // false (with the problem reported) when the entry cannot be read or is not what its
+  // archive claims, and when the browser has gone.
   bool Provide(size_t offset, size_t length, httplib::DataSink& sink) {
     if (!stream || offset < position) {
-      stream = document.OpenEntry(entry);
+      std::string error;
+      stream = server.document_.OpenEntry(entry, &error);
       position = 0;
-      if (!stream) return false;
+      if (!stream) {
+        server.ReportProblem(error);
+        return false;
+      }
     }
+    if (!ProvideFrom(offset, length, sink)) {
+      if (stream->failed()) server.ReportProblem(stream->errorString());
+      return false;
+    }
+    return true;
+  }
+
+  // The same from the open stream. The last piece goes out only after the stream has
+  // checked the whole content, so a damaged entry never reaches the browser as a
+  // complete answer.
+  bool ProvideFrom(size_t offset, size_t length, httplib::DataSink& sink) {
     while (position < offset) {
       size_t got = Next(static_cast<size_t>(std::min<uint64_t>(kPieceSize, offset - position)));
       if (got == 0 && (stream->failed() || stream->done())) return false;
@@ -335,9 +349,11 @@ void DocumentServer::ServeEntry(size_t entry, httplib::Response& response) {
     ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), response);
     return;
   }
-  auto reading = std::make_shared<EntryReading>(EntryReading{document_, entry, document_.OpenEntry(entry)});
+  std::string error;
+  auto reading = std::make_shared<EntryReading>(EntryReading{*this, entry, document_.OpenEntry(entry, &error)});
   if (!reading->stream) {
     // The directory names the entry, but its archive is damaged.
+    ReportProblem(error);
     ServeMessage(500, ViewerTextIn(ViewerText::PageNotFound, language_), response);
     return;
   }
@@ -405,6 +421,11 @@ void DocumentServer::ServeSearch(const std::string& words, size_t page, httplib:
     content.first_number = skipped + 1;
   }
   response.set_content(SearchPage(content, language_), "text/html; charset=utf-8");
+}
+
+void DocumentServer::ReportProblem(const std::string& problem) {
+  std::lock_guard<std::mutex> lock(report_mutex_);
+  if (report_problem_) report_problem_(problem);
 }
 
 void DocumentServer::ServeMessage(int status, const std::string& message, httplib::Response& response) const {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,12 @@ class DocumentServer {
   // Whether the full-text search is offered (at Address() + "?search=").
   bool OffersSearch() const;
 
+  // Where the server tells of an entry it could not send because the output is damaged
+  // (one sentence naming the entry); called on the server's threads, one call at a time.
+  // By default nobody is told. Set it before Run.
+  using ProblemReporter = std::function<void(const std::string& problem)>;
+  void SetProblemReporter(ProblemReporter reporter) { report_problem_ = std::move(reporter); }
+
   // Serves on the calling thread until Stop() is called, or until the start password
   // was given wrong kPasswordTries times. REQUIRES: Bind succeeded.
   void Run();
@@ -74,6 +81,7 @@ class DocumentServer {
   void ServeOutsideFile(const httplib::Request& request, const std::string& relative, httplib::Response& response);
   void ServeSearch(const std::string& words, size_t page, httplib::Response& response);
   void ServeMessage(int status, const std::string& message, httplib::Response& response) const;
+  void ReportProblem(const std::string& problem);
 
   ViewerDocument& document_;
   const int language_;
@@ -86,6 +94,8 @@ class DocumentServer {
   int password_tries_left_ = kPasswordTries;
   std::atomic<bool> gave_up_{false};
   std::atomic<bool> stop_requested_{false};
+  ProblemReporter report_problem_;
+  std::mutex report_mutex_;
 };
 
 // Sixteen random bytes from the system, as 32 lower-case hex digits.
