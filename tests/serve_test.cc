@@ -586,32 +586,50 @@ TEST_F(ServeTest, TheCommandChecksItsArgumentsAndSaysWhyItCannotServe) {
   EXPECT_EQ(TempDir::Read(dir / "bin/opened") + "\n", opened.out);
 }
 
-// `tvx serve` as a person runs it, read by headless Chromium: the sample's start page
-// with its pictures and stylesheet, its frameset, and a search; then Ctrl+C ends it.
+// `tvx serve` as a person runs it, with its address read from its standard output.
+struct RunningServe {
+  pid_t pid = -1;
+  std::string address;
+};
+
+RunningServe StartTvxServe(const std::string& output, const std::string& address_file) {
+  RunningServe running;
+  running.pid = ::fork();
+  if (running.pid == 0) {
+    ::freopen(address_file.c_str(), "w", stdout);
+    ::freopen("/dev/null", "w", stderr);
+    ::execl(TVX_BINARY, TVX_BINARY, "serve", output.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int i = 0; i < 100 && running.address.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream(address_file) >> running.address;
+  }
+  return running;
+}
+
+// Ends it as Ctrl+C does; true when it ended cleanly.
+bool StopTvxServe(const RunningServe& running) {
+  ::kill(running.pid, SIGINT);
+  int status = 0;
+  ::waitpid(running.pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// `tvx serve` read by headless Chromium: the sample's start page with its pictures and
+// stylesheet, its frameset, and a search; and a page whose script tries to read a file
+// beside the output.
 TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is not installed";
   BuildSample("sample.tvx", {"VolltextsucheAktivieren=0"});
-  const std::string address_file = dir / "address.txt";
-  pid_t server = ::fork();
-  if (server == 0) {
-    ::freopen(address_file.c_str(), "w", stdout);
-    ::freopen("/dev/null", "w", stderr);
-    ::execl(TVX_BINARY, TVX_BINARY, "serve", (dir / "out/sample.tvx").c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  std::string address;
-  for (int i = 0; i < 100 && address.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::ifstream(address_file) >> address;
-  }
-  ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
+  RunningServe sample = StartTvxServe(dir / "out/sample.tvx", dir / "address.txt");
+  ASSERT_EQ(sample.address.rfind("http://127.0.0.1:", 0), 0u) << sample.address;
 
-  auto chromium = [&](const std::string& what, const std::string& target) {
+  auto chromium = [&](const std::string& what, const std::string& address) {
     return test::Shell(
         "timeout 120 chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars "
         "--user-data-dir=" +
-        test::ShellQuoted(dir / "chromium") + " --window-size=1280,900 " + what + " " +
-        test::ShellQuoted(address + target));
+        test::ShellQuoted(dir / "chromium") + " --window-size=1280,900 " + what + " " + test::ShellQuoted(address));
   };
   struct Case {
     const char* target;
@@ -622,17 +640,38 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
     SCOPED_TRACE(c.target);
     const std::string shot = dir / "shot.png";
     std::filesystem::remove(shot);
-    TvxRun dom = chromium("--dump-dom", c.target);
+    TvxRun dom = chromium("--dump-dom", sample.address + c.target);
     EXPECT_NE(dom.out.find(c.shows), std::string::npos) << dom.out.substr(0, 400);
-    TvxRun picture = chromium("--screenshot=" + test::ShellQuoted(shot), c.target);
+    TvxRun picture = chromium("--screenshot=" + test::ShellQuoted(shot), sample.address + c.target);
     EXPECT_EQ(picture.status, 0) << picture.err;
     EXPECT_TRUE(std::filesystem::exists(shot) && std::filesystem::file_size(shot) > 10000);
   }
+  EXPECT_TRUE(StopTvxServe(sample));
 
-  ::kill(server, SIGINT);
-  int status = 0;
-  ::waitpid(server, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  dir.Write("probe/notes.txt", "SECRET NOTES beside the output");
+  dir.Write(
+      "probe/index.htm",
+      "<html><body><p id=f>fetch:pending</p><p id=g>frame:pending</p><p id=h>entry:pending</p>"
+      "<iframe id=fr src='notes.txt'></iframe><script>"
+      "function show(id, text) { document.getElementById(id).textContent = text; }"
+      "fetch('notes.txt').then(r => r.text().then(t => show('f', 'fetch:' + r.status + ':' + t)))"
+      "  .catch(() => show('f', 'fetch:error'));"
+      "fetch('?3').then(r => show('h', 'entry:' + r.status));"
+      "window.onload = () => { let seen; try { const d = document.getElementById('fr').contentDocument;"
+      "  seen = d ? 'read:' + d.body.innerText : 'null'; } catch (e) { seen = 'blocked'; } show('g', 'frame:' + seen); };"
+      "</script></body></html>");
+  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "probe.tvp", "--start", dir / "probe/index.htm", "--output",
+                             dir / "probe/probe.tvx", "--type", "1"})
+                .status,
+            0);
+  ASSERT_EQ(Tvx(dir.path(), {"build", "probe.tvp"}).status, 0);
+  RunningServe probe = StartTvxServe(dir / "probe/probe.tvx", dir / "probe-address.txt");
+  TvxRun dom = chromium("--virtual-time-budget=3000 --dump-dom", probe.address);
+  EXPECT_NE(dom.out.find("fetch:403"), std::string::npos) << dom.out;
+  EXPECT_NE(dom.out.find("frame:null"), std::string::npos) << dom.out;
+  EXPECT_NE(dom.out.find("entry:200"), std::string::npos) << dom.out;
+  EXPECT_EQ(dom.out.find("SECRET NOTES"), std::string::npos) << dom.out;
+  EXPECT_TRUE(StopTvxServe(probe));
 }
 
 }  // namespace
