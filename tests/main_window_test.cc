@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/main_window.h"
 #include "app/message_service.h"
@@ -157,6 +160,12 @@ TEST_F(MainWindowTest, CreateHelpAndLanguage) {
   EXPECT_EQ(window.menSprache2->actions()[1]->text(), QStringLiteral("Deutsch"));
   EXPECT_TRUE(window.menSprache2->actions()[1]->isChecked());
   EXPECT_EQ(window.menUeberTavrin->text(), QStringLiteral("Über Tavrin"));
+  // The toolkit's own buttons (message boxes, file dialogs) follow the switch too.
+  QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text(), QStringLiteral("&Nein"));
+  window.SwitchLanguage(kEnglish);
+  QDialogButtonBox english(QDialogButtonBox::No);
+  EXPECT_EQ(english.button(QDialogButtonBox::No)->text(), QStringLiteral("&No"));
 }
 
 // The progress window blocks the main window for as long as it is open, so no second
@@ -186,6 +195,52 @@ TEST_F(MainWindowTest, HelpStartsTheReaderOnTheHelpOfTheUiLanguage) {
   test::ProcessEventsUntil([&] { return std::filesystem::file_size(dir / "prog/args.txt") > 0; });
   EXPECT_EQ(TempDir::Read(dir / "prog/args.txt"), (dir / "prog/HILFE.TVX") + "\n!1|2|3|4\n");
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// A reader that cannot be started (here: not executable) is reported, never ignored; so
+// is a desktop without a program for the home page's address.
+TEST_F(MainWindowTest, WhatTheDesktopCannotStartIsReported) {
+  dir.Write("prog/TvxView.exe", "not a program");
+  std::filesystem::permissions(dir / "prog/TvxView.exe", std::filesystem::perms::owner_read);
+  dir.Write("prog/HELP.TVX", "help");
+  ProjectSettings settings;
+  TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+  window.menHilfe2->trigger();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown.back(),
+            QStringLiteral("Tavrin|") + QString::fromStdString(dir / "prog/TvxView.exe") + " could not be started.");
+
+  {
+    test::ScopedEnv no_opener("PATH", dir / "empty");  // no xdg-open, nor any other opener
+    window.menTavrinHomepage->trigger();
+  }
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_TRUE(messages.shown.back().startsWith(QStringLiteral("Tavrin|The desktop has no program that could open ")))
+      << messages.shown.back().toStdString();
+}
+
+// The welcome page says all it has to say without a scroll bar at the window's default
+// size, in both languages.
+TEST_F(MainWindowTest, TheWelcomePageFitsTheDefaultWindow) {
+  for (int language : {kEnglish, kGerman}) {
+    SetUiLanguage(language);
+    ProjectSettings settings;
+    TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+    window.resize(MainWindowSize(1280));
+    window.show();
+    auto result = std::make_shared<QString>();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] {
+      window.HTMLStart->page()->runJavaScript(
+          QStringLiteral("document.readyState == 'complete' && document.images.length == 2 && document.images[1].complete ? "
+                         "document.documentElement.scrollHeight + ' ' + window.innerHeight : ''"),
+          [result](const QVariant& value) { *result = value.toString(); });
+      QApplication::processEvents();
+      return !result->isEmpty();
+    }));
+    QStringList heights = result->split(QLatin1Char(' '));
+    ASSERT_EQ(heights.size(), 2);
+    EXPECT_LE(heights[0].toInt(), heights[1].toInt()) << "language " << language;
+  }
 }
 
 TEST(MainWindowSizeTest, FollowsTheScreensWidth) {

@@ -57,15 +57,15 @@ TEST_F(MessageCatalogTest, LanguageSwitchChangesEveryLaterLookup) {
 }
 
 TEST_F(MessageCatalogTest, EveryListedNumberHasBothTextsAndNoOtherNumberHasAny) {
-  const std::set<int> listed{3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  19,  20,  21,
-                             23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,
-                             41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,
-                             59,  60,  61,  63,  64,  65,  66,  67,  68,  69,  70,  72,  73,  74,  75,  76,  77,  78,
-                             79,  80,  81,  82,  83,  84,  87,  88,  89,  90,  91,  92,  93,  94,  95,  97,  98,  99,
-                             100, 101, 102, 104, 105, 106, 107, 108, 113, 115, 116, 117, 118, 119, 120, 121, 122, 123,
-                             124, 125, 126, 128, 129, 131, 133, 134, 135, 137, 138, 139, 140, 141, 142, 143, 144, 145,
-                             146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162};
-  ASSERT_EQ(listed.size(), 143u);
+  const std::set<int> listed{
+      3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  19,  20,  21,  23,  24,  25,
+      26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,
+      47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  63,  64,  65,  66,  67,  68,
+      69,  70,  72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  87,  88,  89,  90,  91,  92,
+      93,  94,  95,  97,  98,  99,  100, 101, 102, 104, 105, 106, 107, 108, 113, 115, 116, 117, 118, 119, 120,
+      121, 122, 123, 124, 125, 126, 128, 129, 131, 133, 134, 135, 137, 138, 139, 140, 141, 142, 143, 144, 145,
+      146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164};
+  ASSERT_EQ(listed.size(), 145u);
   for (int n = -5; n <= 170; ++n) {
     for (int language : {kEnglish, kGerman}) {
       SCOPED_TRACE("message " + std::to_string(n) + ", language " + std::to_string(language));
@@ -79,7 +79,7 @@ TEST_F(MessageCatalogTest, EveryListedNumberHasBothTextsAndNoOtherNumberHasAny) 
   }
   SetUiLanguage(kGerman);
   EXPECT_EQ(MessageText(Number(18)), "");
-  EXPECT_EQ(MessageText(Number(163)), "");
+  EXPECT_EQ(MessageText(Number(165)), "");
 }
 
 TEST_F(MessageCatalogTest, LanguageListsSplitIntoNamesAtLineFeeds) {

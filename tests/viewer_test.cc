@@ -108,25 +108,34 @@ TEST_F(ViewerTest, TheWindowFollowsTheSettings) {
   struct Case {
     std::vector<std::string> sets;
     const char* window;
+    const char* toolkit;  // the toolkit's Yes and Cancel in the document's language
   };
   const Case cases[] = {
       {{},
-       "menu=1 nav=1 status=1 brand=0 close=0 print=1 copy=1 find=1 search=0 zoom=0 frameless=0 fixed=0 size=750x540 language=0 languages=0"},
+       "menu=1 nav=1 status=1 brand=0 close=0 print=1 copy=1 find=1 search=0 zoom=0 frameless=0 fixed=0 size=750x540 language=0 languages=0",
+       "&Yes\tCancel"},
       {{"LeistenMenue=1", "LeistenNav=1", "LeistenStat=1", "FensterBeenden=0", "EinschraenkungenDrucken=1",
         "EinschraenkungenKopieren=1", "EinschraenkungenSuchen=1", "VolltextsucheAktivieren=0",
         "EinschraenkungenSchriftgrad=0", "FensterRahmen=1", "FensterFixiert=0", "FensterBreite=640", "FensterHoehe=480",
         "SpracheAuswahl=4", "SpracheAuswahlInAusgabedatei=1"},
        "menu=0 nav=0 status=0 brand=0 close=1 print=0 copy=0 find=0 search=1 zoom=1 frameless=1 fixed=1 size=640x480 language=4 "
-       "languages=10"},
+       "languages=10",
+       "&Oui\tAnnuler"},
       {{"LeistenBrandmarkeAnzeigen=0", "SpracheAuswahl=01"},
        "menu=1 nav=1 status=1 brand=1 close=0 print=1 copy=1 find=1 search=0 zoom=0 frameless=0 fixed=0 size=750x540 language=1 "
-       "languages=0"},
+       "languages=0",
+       "&Ja\tAbbrechen"},
+      {{"SpracheAuswahl=6"},
+       "menu=1 nav=1 status=1 brand=0 close=0 print=1 copy=1 find=1 search=0 zoom=0 frameless=0 fixed=0 size=750x540 language=6 "
+       "languages=0",
+       "&Yes\tCancel"},
   };
   for (const Case& c : cases) {
     BuildSample("look.tvx", "1", c.sets);
     TvxRun shown = Screenshot("look.tvx");
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find(std::string("window\t") + c.window + "\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(std::string("toolkit\t") + c.toolkit + "\n"), std::string::npos) << shown.out;
   }
 }
 

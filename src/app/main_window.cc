@@ -3,18 +3,17 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QWebEngineHistory>
 
 #include "app/catalog_text.h"
+#include "app/desktop_launch.h"
 #include "app/file_dialog_service.h"
 #include "app/message_service.h"
 #include "app/progress_window.h"
@@ -27,6 +26,7 @@
 #include "platform/text.h"
 #include "preview/intro_page.h"
 #include "project/file_kinds.h"
+#include "ui_common/toolkit_translations.h"
 
 namespace tavrin {
 
@@ -117,7 +117,7 @@ void TfrmHaupt::BuildActions() {
   for (QAction* about : {sbUeber, menUeberTavrin}) connect(about, &QAction::triggered, this, &TfrmHaupt::ShowAbout);
   connect(menHilfe2, &QAction::triggered, this, [this] { ShowHelp(4, QString()); });
   connect(menTavrinHomepage, &QAction::triggered, this,
-          [this] { QDesktopServices::openUrl(QUrl(Message(Msg::kHomePageAddress))); });
+          [this] { OpenWithDesktop(this, QUrl(Message(Msg::kHomePageAddress))); });
   connect(menBeenden, &QAction::triggered, this, &QWidget::close);
   connect(sbOptionen, &QAction::triggered, this, &TfrmHaupt::ShowOptions);
   // The wizard (menMitWizard) comes with its dialog; until then it opens nothing.
@@ -170,6 +170,7 @@ void TfrmHaupt::BuildLanguageMenu() {
 }
 
 void TfrmHaupt::InitSprache() {
+  UseToolkitTranslations(QString::fromLatin1(UiLanguageCode()));
   menAlsLeereVorlage->setText(Message(Msg::kAsBlankTemplate));
   menBeenden->setText(Message(Msg::kExit));
   menErstellen->setText(Message(Msg::kCreateOutputFile));
@@ -398,7 +399,7 @@ void TfrmHaupt::ShowHelp(int topic, QString anchor) {
         MessageService::Icon::kError, MessageService::Buttons::kOk);
     return;
   }
-  QProcess::startDetached(viewer, {help, QStringLiteral("!1|2|3|") + QString::number(topic) + anchor});
+  StartProgram(this, viewer, {help, QStringLiteral("!1|2|3|") + QString::number(topic) + anchor});
 }
 
 void TfrmHaupt::AskAndOpen() {

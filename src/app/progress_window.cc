@@ -1,4 +1,5 @@
 #include "app/progress_window.h"
+#include "app/desktop_launch.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,7 +7,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
+#include "ui_common/window_frame.h"
 
 namespace tavrin {
 
@@ -47,7 +48,7 @@ TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::st
     : QDialog(parent),
       settings_(settings),
       program_folder_(program_folder.empty() ? tavrin::ProgramFolder() : std::move(program_folder)) {
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  SetTitleButtons(*this, TitleButtons::kNone);
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(11);
   setFont(font);
@@ -152,7 +153,7 @@ void TfrmErstellen::sbAusfuehrenClick() {
   // The output's own extension decides: an executable is started, anything else is
   // opened with the reader.
   if (AsciiUpper(Trim(ExtensionOf(output))) == ".EXE") {
-    QProcess::startDetached(QString::fromStdString(output), {});
+    StartProgram(this, QString::fromStdString(output), {});
     return;
   }
   QString viewer = QString::fromStdString(program_folder_) + QStringLiteral("TvxView.exe");
@@ -163,7 +164,7 @@ void TfrmErstellen::sbAusfuehrenClick() {
             QStringLiteral("\r\n\r\n") + CatalogText(Msg::kViewerNeededForOutputs),
         MessageService::Icon::kError, MessageService::Buttons::kOk);
   } else if (QFile::exists(QString::fromStdString(output))) {
-    QProcess::startDetached(viewer, {QString::fromStdString(output)});
+    StartProgram(this, viewer, {QString::fromStdString(output)});
   } else {
     MessageService::Current().Show(this, CatalogText(Msg::kFileNotFound), CatalogText(Msg::kOutputNotFound),
                                    MessageService::Icon::kError, MessageService::Buttons::kOk);

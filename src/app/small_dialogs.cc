@@ -11,11 +11,13 @@
 #include "app/catalog_text.h"
 #include "i18n/version.h"
 #include "preview/intro_page.h"
+#include "ui_common/window_frame.h"
 
 namespace tavrin {
 
 TfrmNeuesProjekt::TfrmNeuesProjekt(QWidget* parent, std::function<void(int, QString)> help)
     : QDialog(parent), help_(std::move(help)) {
+  SetTitleButtons(*this, TitleButtons::kCloseOnly);
   setFixedSize(298, 161);
   gbNeuesProjekt_ = new QGroupBox(this);
   gbNeuesProjekt_->setGeometry(8, 8, 282, 113);
@@ -58,6 +60,7 @@ void TfrmNeuesProjekt::keyPressEvent(QKeyEvent* event) {
 }
 
 TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
+  SetTitleButtons(*this, TitleButtons::kCloseOnly);
   setFixedSize(449, 352);
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);

@@ -5,11 +5,12 @@
 
 #include "app/catalog_text.h"
 #include "project/file_type_list.h"
+#include "ui_common/window_frame.h"
 
 namespace tavrin {
 
 TfrmDateityp::TfrmDateityp(QWidget* parent) : QDialog(parent) {
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  SetTitleButtons(*this, TitleButtons::kNone);
   setFixedSize(260, 104);
   lblDateiendung = new QLabel(this);
   lblDateiendung->setGeometry(12, 12, 236, 18);

@@ -18,6 +18,7 @@
 #include "preview/brand_preview.h"
 #include "project/file_kinds.h"
 #include "project/option_texts.h"
+#include "ui_common/window_frame.h"
 
 namespace tavrin {
 namespace {
@@ -120,7 +121,7 @@ constexpr const char* kTabAnchors[] = {"laschestartausgabedatei", "laschefenster
 TfrmProjektOptionen::TfrmProjektOptionen(QWidget* parent, ProjectSettings& settings,
                                          std::function<void(int, QString)> help)
     : QDialog(parent), settings_(settings), help_(std::move(help)) {
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  SetTitleButtons(*this, TitleButtons::kCloseOnly);
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   pcProjektOptionen = new QTabWidget(this);

@@ -236,6 +236,9 @@ constexpr CatalogEntry kCatalog[] = {
      "Aufruf: Tavrin [PROJEKT.tvp]\n"
      "        Tavrin /c PROJEKT.tvp   erstellt die Ausgabedatei des Projekts ohne Fenster\n"
      "        Tavrin --version"},
+    {Msg::kNoProgramToOpen, "The desktop has no program that could open %s.",
+     "Der Desktop hat kein Programm, das %s öffnen könnte."},
+    {Msg::kProgramNotStarted, "%s could not be started.", "%s konnte nicht gestartet werden."},
 };
 
 constexpr bool NumbersAscendWithinRange() {

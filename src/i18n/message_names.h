@@ -152,6 +152,8 @@ enum class Msg : int {
   kShowBranding = 160,
   kProjectNotReadyToBuild = 161,  // the unattended build of a project that lacks what a build needs
   kUnattendedUsage = 162,         // how Tavrin is started from a command line
+  kNoProgramToOpen = 163,         // the desktop found no program for an address or a file
+  kProgramNotStarted = 164,       // a program (the reader, an executable output) did not start
 };
 
 // The message's number in the catalog.

@@ -12,4 +12,6 @@ int UiLanguage() { return g_ui_language.load(std::memory_order_relaxed); }
 
 void SetUiLanguage(int index) { g_ui_language.store(index == kGerman ? kGerman : kEnglish, std::memory_order_relaxed); }
 
+const char* UiLanguageCode() { return UiLanguage() == kGerman ? "de" : "en"; }
+
 }  // namespace tavrin

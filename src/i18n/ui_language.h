@@ -11,4 +11,7 @@ int UiLanguage();
 // Values other than 0 and 1 are taken as English.
 void SetUiLanguage(int index);
 
+// The ISO 639-1 code of the UI language ("en" or "de"), for the toolkit's own texts.
+const char* UiLanguageCode();
+
 }  // namespace tavrin

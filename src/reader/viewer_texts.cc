@@ -320,4 +320,10 @@ int ViewerLanguageOf(std::string_view sprache_auswahl) {
   return value < kViewerLanguageCount ? value : 0;
 }
 
+const char* ViewerLanguageCode(int language) {
+  static constexpr const char* kCodes[kViewerLanguageCount] = {"en", "de", "es", "it", "fr",
+                                                               "nl", "eo", "pt", "af", "sv"};
+  return kCodes[KnownLanguageOrEnglish(language)];
+}
+
 }  // namespace tavrin

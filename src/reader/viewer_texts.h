@@ -94,4 +94,8 @@ std::vector<std::string> ViewerLanguageNames(int language);
 // number from 0 to 9 gives English (0).
 int ViewerLanguageOf(std::string_view sprache_auswahl);
 
+// The language's code as the toolkit names its translations ("de", "pt", "eo"); any
+// other language index gives "en".
+const char* ViewerLanguageCode(int language);
+
 }  // namespace tavrin

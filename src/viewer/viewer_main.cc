@@ -21,6 +21,7 @@
 #include "reader/entry_urls.h"
 #include "reader/viewer_command_line.h"
 #include "reader/viewer_texts.h"
+#include "ui_common/toolkit_translations.h"
 #include "viewer/entry_scheme_handler.h"
 #include "viewer/password_check.h"
 #include "viewer/request_guard.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     return Fail(text + QStringLiteral("\n") + QString::fromStdString(error), quiet);
   }
 
+  // From here on every box speaks the document's language, the toolkit's buttons too.
+  UseToolkitTranslations(QString::fromLatin1(ViewerLanguageCode(document.Language())));
   ViewerOptions options;
   options.screenshot = QString::fromStdString(line.screenshot);
   options.search = QString::fromStdString(line.search);

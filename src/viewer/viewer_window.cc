@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -37,6 +39,7 @@
 #include "reader/entry_limits.h"
 #include "reader/entry_urls.h"
 #include "reader/extra_file_name.h"
+#include "ui_common/toolkit_translations.h"
 #include "viewer/password_check.h"
 
 namespace tavrin {
@@ -441,6 +444,7 @@ void ViewerWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ViewerWindow::Retranslate() {
+  UseToolkitTranslations(QString::fromLatin1(ViewerLanguageCode(language_)));
   back_->setText(Text(ViewerText::ActionBack));
   forward_->setText(Text(ViewerText::ActionForward));
   home_->setText(Text(ViewerText::ActionHome));
@@ -693,6 +697,10 @@ void ViewerWindow::SaveScreenshot() {
       on(zoom_in_->isEnabled()), on(windowFlags().testFlag(Qt::FramelessWindowHint)),
       on(minimumSize() == maximumSize()), width(), height(), language_,
       language_menu_ ? static_cast<int>(language_menu_->actions().size()) : 0);
+  // The language of the toolkit's own buttons, as the reader's boxes show them.
+  QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::Cancel);
+  std::printf("toolkit\t%s\t%s\n", buttons.button(QDialogButtonBox::Yes)->text().toUtf8().constData(),
+              buttons.button(QDialogButtonBox::Cancel)->text().toUtf8().constData());
   // What the person sees of it: the window's title and the status bar's text.
   std::printf("shown\t%s\t%s\n", windowTitle().toUtf8().constData(),
               statusBar()->currentMessage().toUtf8().constData());
