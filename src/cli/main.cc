@@ -24,6 +24,8 @@ const char kUsage[] =
     "  verify OUTPUT                check an output file completely and list every problem\n"
     "  settings OUTPUT              print the settings stored in an output file\n"
     "  extract OUTPUT DIR           write the content of every entry into DIR\n"
+    "  serve OUTPUT [--port N] [--open]\n"
+    "                               show an output in a web browser, served on 127.0.0.1\n"
     "\n"
     "Run 'tvx COMMAND --help' for the options of a command.\n";
 

@@ -236,6 +236,33 @@ constexpr TextRow kTexts[] = {
      {"Document code: %s", "Dokumentkennung: %s", "Código del documento: %s", "Codice del documento: %s",
       "Code du document" NBSP ": %s", "Documentcode: %s", "Kodo de la dokumento: %s", "Código do documento: %s",
       "Dokumentkode: %s", "Dokumentkod: %s"}},
+    {ViewerText::SearchButton,
+     {"Search", "Suchen", "Buscar", "Cerca", "Rechercher", "Zoeken", "Serĉi", "Pesquisar", "Soek", "Sök"}},
+    {ViewerText::SearchMoreResults,
+     {"More results", "Weitere Ergebnisse", "Más resultados", "Altri risultati", "Plus de résultats", "Meer resultaten",
+      "Pliaj rezultoj", "Mais resultados", "Meer resultate", "Fler resultat"}},
+    {ViewerText::PasswordButton,
+     {"Open", "Öffnen", "Abrir", "Apri", "Ouvrir", "Openen", "Malfermi", "Abrir", "Maak oop", "Öppna"}},
+    {ViewerText::RestrictionsNotEnforced,
+     {"The author of this document asks that its pages not be copied, printed or captured. A web browser cannot "
+      "prevent this.",
+      "Der Autor dieses Dokuments bittet darum, seine Seiten nicht zu kopieren, zu drucken oder aufzunehmen. Ein "
+      "Webbrowser kann das nicht verhindern.",
+      "El autor de este documento pide que sus páginas no se copien, impriman ni capturen. Un navegador web no puede "
+      "impedirlo.",
+      "L’autore di questo documento chiede di non copiare, stampare o catturare le sue pagine. Un browser web non può "
+      "impedirlo.",
+      "L’auteur de ce document demande que ses pages ne soient ni copiées, ni imprimées, ni capturées. Un navigateur "
+      "web ne peut pas l’empêcher.",
+      "De auteur van dit document vraagt de pagina's niet te kopiëren, af te drukken of vast te leggen. Een webbrowser "
+      "kan dat niet verhinderen.",
+      "La aŭtoro de ĉi tiu dokumento petas ne kopii, presi aŭ kapti ĝiajn paĝojn. Retumilo ne povas malhelpi tion.",
+      "O autor deste documento pede que as suas páginas não sejam copiadas, impressas nem capturadas. Um navegador "
+      "web não o pode impedir.",
+      "Die outeur van hierdie dokument vra dat die bladsye nie gekopieer, gedruk of vasgelê word nie. 'n Webblaaier "
+      "kan dit nie verhoed nie.",
+      "Dokumentets författare ber att sidorna inte kopieras, skrivs ut eller fångas. En webbläsare kan inte förhindra "
+      "det."}},
 };
 
 #undef NBSP

@@ -71,10 +71,15 @@ enum class ViewerText {
   StatusReady,
   AboutText,     // %s: the version
   DocumentCode,  // %s: the document's code (Zufallskennung)
+  // The pages of `tvx serve`, read in the desktop's own browser.
+  SearchButton,             // starts the full-text search
+  SearchMoreResults,        // the link to the next page of hits
+  PasswordButton,           // sends the start password
+  RestrictionsNotEnforced,  // a banner: the restrictions a browser cannot enforce
 };
 
 // How many keys ViewerText has; the keys are 0 to kViewerTextCount - 1 in order.
-constexpr int kViewerTextCount = static_cast<int>(ViewerText::DocumentCode) + 1;
+constexpr int kViewerTextCount = static_cast<int>(ViewerText::RestrictionsNotEnforced) + 1;
 
 // The text of `key` in `language` (0 to 9); any other language index gives English.
 std::string ViewerTextIn(ViewerText key, int language);

@@ -4,7 +4,7 @@
 
 #include <QWebEngineUrlSchemeHandler>
 
-#include "viewer/viewer_document.h"
+#include "reader/viewer_document.h"
 
 namespace tavrin {
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "reader/viewer_document.h"
 #include "reader/viewer_texts.h"
 
 namespace tavrin {
@@ -46,11 +47,6 @@ bool AskPassword(QWidget* parent, const QString& expected, const QString& prompt
   return false;
 }
 
-QString StoredPassword(const FixedText& field) {
-  std::string password = field.str();
-  size_t first = password.find_first_not_of(' ');
-  password.erase(0, first == std::string::npos ? password.size() : first);
-  return QString::fromUtf8(password.c_str());
-}
+QString StoredPassword(const FixedText& field) { return QString::fromUtf8(PasswordOf(field).c_str()); }
 
 }  // namespace tavrin

@@ -25,7 +25,7 @@
 #include "viewer/entry_scheme_handler.h"
 #include "viewer/password_check.h"
 #include "viewer/request_guard.h"
-#include "viewer/viewer_document.h"
+#include "reader/viewer_document.h"
 #include "viewer/viewer_page.h"
 #include "viewer/viewer_window.h"
 

@@ -8,7 +8,7 @@
 #include <QWebEnginePage>
 
 #include "viewer/user_gesture.h"
-#include "viewer/viewer_document.h"
+#include "reader/viewer_document.h"
 
 namespace tavrin {
 

@@ -20,7 +20,7 @@
 #include "platform/private_folder.h"
 #include "reader/search_index.h"
 #include "reader/viewer_texts.h"
-#include "viewer/viewer_document.h"
+#include "reader/viewer_document.h"
 #include "viewer/viewer_page.h"
 
 namespace tavrin {

@@ -33,7 +33,8 @@ class ViewerDocument {
   std::optional<std::string> ReadSmallEntry(size_t entry, uint64_t max_size);
   // The entry opened for reading in pieces (see EntryStream), which may go on on any
   // thread; nullptr when it is missing or its archive's headers are damaged.
-  std::unique_ptr<EntryStream> OpenEntry(size_t entry);
+  // `error` (when given) receives why not.
+  std::unique_ptr<EntryStream> OpenEntry(size_t entry, std::string* error = nullptr);
   // The core's reader, for work that reads many entries (the full-text search).
   OutputReader& reader() { return reader_; }
   std::mutex& reader_mutex() { return mutex_; }
@@ -53,6 +54,10 @@ class ViewerDocument {
   bool HasExpired() const;
   // The start entry (3 unless the settings say otherwise).
   size_t StartEntry() const;
+  // The start password is asked before anything of the document is shown.
+  bool AsksStartPassword() const { return IsOne(Settings().PasswortStartAktiv); }
+  // `answer` is the start password: exactly the stored one, without its padding.
+  bool IsStartPassword(std::string_view answer) const;
 
  private:
   std::string path_;
@@ -60,5 +65,8 @@ class ViewerDocument {
   OutputReader reader_;
   std::mutex mutex_;
 };
+
+// A password as the settings hold it: without the padding in front.
+std::string PasswordOf(const FixedText& field);
 
 }  // namespace tavrin

@@ -1,4 +1,4 @@
-#include "viewer/viewer_document.h"
+#include "reader/viewer_document.h"
 
 #include <ctime>
 #include <filesystem>
@@ -40,9 +40,11 @@ std::optional<std::string> ViewerDocument::ReadSmallEntry(size_t entry, uint64_t
   return reader_.ReadEntry(entry);
 }
 
-std::unique_ptr<EntryStream> ViewerDocument::OpenEntry(size_t entry) {
+std::unique_ptr<EntryStream> ViewerDocument::OpenEntry(size_t entry, std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return reader_.OpenEntry(entry);
+  std::unique_ptr<EntryStream> stream = reader_.OpenEntry(entry);
+  if (!stream && error) *error = reader_.errorString();
+  return stream;
 }
 
 PosixFile ViewerDocument::OpenOutsideFile(const std::string& relative) const {
@@ -76,6 +78,17 @@ bool ViewerDocument::HasExpired() const {
 size_t ViewerDocument::StartEntry() const {
   int start = Number(Settings().StartEintrag, 3);
   return start >= 1 && static_cast<size_t>(start) <= EntryCount() ? static_cast<size_t>(start) : 3;
+}
+
+bool ViewerDocument::IsStartPassword(std::string_view answer) const {
+  return answer == PasswordOf(Settings().PasswortStart);
+}
+
+std::string PasswordOf(const FixedText& field) {
+  std::string password = field.str();
+  size_t first = password.find_first_not_of(' ');
+  password.erase(0, first == std::string::npos ? password.size() : first);
+  return password;
 }
 
 }  // namespace tavrin

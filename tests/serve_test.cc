@@ -1,0 +1,678 @@
+// The document server of `tvx serve`, on a free loopback port, driven by an HTTP client
+// and by raw requests: what it serves, what it refuses, and the settings it honours.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reader/entry_limits.h"
+#include "reader/viewer_document.h"
+#include "serve/document_server.h"
+#include "support/output_encoder.h"
+#include "support/run_tvx.h"
+#include "support/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+using test::TempDir;
+using test::Tvx;
+using test::TvxRun;
+
+const std::string kSample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
+
+// A DocumentServer for one output, serving on a thread of its own until destroyed.
+class ServedOutput {
+ public:
+  explicit ServedOutput(const std::string& path, DocumentServer::ProblemReporter reporter = {}) {
+    std::string error;
+    opened_ = document_.Open(path, error);
+    EXPECT_TRUE(opened_) << error;
+    server_ = std::make_unique<DocumentServer>(document_);
+    server_->SetProblemReporter(std::move(reporter));
+    EXPECT_TRUE(server_->Bind(0, error)) << error;
+    thread_ = std::thread([this] { server_->Run(); });
+  }
+  ~ServedOutput() {
+    server_->Stop();
+    thread_.join();
+  }
+
+  int port() const { return server_->port(); }
+  // The token of the run, as the address holds it.
+  std::string token() const {
+    std::string address = server_->Address();
+    address.pop_back();
+    return address.substr(address.rfind('/') + 1);
+  }
+  // `target` with every "{T}" replaced by the token and "{P}" by the port.
+  std::string Expand(std::string target) const {
+    for (size_t at; (at = target.find("{T}")) != std::string::npos;) target.replace(at, 3, token());
+    for (size_t at; (at = target.find("{P}")) != std::string::npos;) target.replace(at, 3, std::to_string(port()));
+    return target;
+  }
+  // A client that sends targets exactly as given.
+  std::unique_ptr<httplib::Client> Client() const {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port());
+    client->set_url_encode(false);
+    client->set_read_timeout(std::chrono::seconds(20));
+    return client;
+  }
+  DocumentServer& server() { return *server_; }
+  ViewerDocument& document() { return document_; }
+
+ private:
+  ViewerDocument document_;
+  bool opened_ = false;
+  std::unique_ptr<DocumentServer> server_;
+  std::thread thread_;
+};
+
+// Sends `request` as it is on a new connection and gives everything the server answers
+// until it closes the connection (or 10 s pass).
+std::string RawExchange(int port, const std::string& request) {
+  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval timeout{10, 0};
+  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  std::string answer;
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    for (size_t sent = 0; sent < request.size();) {
+      ssize_t n = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;  // the server may stop reading and answer early
+      sent += static_cast<size_t>(n);
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(socket, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(socket);
+  return answer;
+}
+
+// The status code of a raw answer; 0 when there is none.
+int StatusOf(const std::string& answer) {
+  if (answer.rfind("HTTP/1.", 0) != 0 || answer.size() < 12) return 0;
+  return std::stoi(answer.substr(9, 3));
+}
+
+class ServeTest : public ::testing::Test {
+ protected:
+  // Builds the sample into dir/out/NAME with these extra settings, and puts beside it a
+  // file, a folder with a file, links in and out, and a secret one folder above.
+  std::string BuildSample(const std::string& name, const std::vector<std::string>& sets = {}) {
+    std::vector<std::string> args = {"project", "new", "p.tvp", "--start", kSample, "--output", dir / ("out/" + name),
+                                     "--type",  "1"};
+    for (const std::string& set : sets) {
+      args.push_back("--set");
+      args.push_back(set);
+    }
+    std::filesystem::create_directories(dir / "out");
+    EXPECT_EQ(Tvx(dir.path(), args).status, 0);
+    TvxRun build = Tvx(dir.path(), {"build", "p.tvp"});
+    EXPECT_EQ(build.status, 0) << build.err;
+    dir.Write("out/beside.txt", "beside the output");
+    dir.Write("out/Sub/Deeper.txt", "deeper below");
+    dir.Write("secret.txt", "the secret above");
+    std::error_code ignored;
+    std::filesystem::create_symlink("beside.txt", dir / "out/link-in", ignored);
+    std::filesystem::create_symlink("../secret.txt", dir / "out/link-up", ignored);
+    return dir / ("out/" + name);
+  }
+
+  TempDir dir;
+};
+
+// Every address a browser, a script or a hand-made request may send, and what it gets.
+TEST_F(ServeTest, ServesTheDocumentAndTheFilesBelowItsFolderAndNothingElse) {
+  ServedOutput served(BuildSample("sample.tvx", {"VolltextsucheAktivieren=0"}));
+  struct Case {
+    const char* what;
+    std::string target;
+    int status;
+    std::string body_holds;  // empty: not checked
+  };
+  const Case cases[] = {
+      {"the start page", "/{T}/", 200, "Larchwood Ramblers"},
+      {"entry 3", "/{T}/?3", 200, "Larchwood Ramblers"},
+      {"entry 3 as a script rewrites it", "/{T}/?3=&from=script", 200, "Larchwood Ramblers"},
+      {"entry 3 at the reader's address", "/{T}/INDEX.HTM?3", 200, "Larchwood Ramblers"},
+      {"entry 0", "/{T}/?0", 404, "not part of the document"},
+      {"past the directory", "/{T}/?999999", 404, ""},
+      {"a number too long", "/{T}/?99999999999999999999", 404, ""},
+      {"a query that is no number", "/{T}/?x", 404, ""},
+      {"a file beside the output", "/{T}/beside.txt", 200, "beside the output"},
+      {"a file below, letter case ignored", "/{T}/sub/DEEPER.TXT", 200, "deeper below"},
+      {"a link that stays inside", "/{T}/link-in", 200, "beside the output"},
+      {"a link that leads above", "/{T}/link-up", 404, ""},
+      {"a file that is not there", "/{T}/missing.txt", 404, ""},
+      {"a folder", "/{T}/Sub", 404, ""},
+      {"climbing", "/{T}/../secret.txt", 404, ""},
+      {"climbing from below", "/{T}/Sub/../../secret.txt", 404, ""},
+      {"climbing encoded", "/{T}/%2e%2e/secret.txt", 404, ""},
+      {"climbing encoded in capitals", "/{T}/%2E%2E/secret.txt", 404, ""},
+      {"an encoded separator", "/{T}/Sub%2FDeeper.txt", 404, ""},
+      {"an encoded backslash", "/{T}/..%5csecret.txt", 404, ""},
+      {"a backslash", "/{T}/Sub\\Deeper.txt", 404, ""},
+      {"an encoded NUL", "/{T}/beside.txt%00.png", 404, ""},
+      {"an absolute path", "/etc/passwd", 404, ""},
+      {"an absolute path below the token", "/{T}//etc/passwd", 404, ""},
+      {"a token as a folder above", "/{T}/../{T}/beside.txt", 404, ""},
+      {"the absolute form", "http://127.0.0.1:{P}/{T}/", 404, ""},
+      {"no token", "/", 404, ""},
+      {"no token, an entry", "/?3", 404, ""},
+      {"a wrong token", "/0123456789abcdef0123456789abcdef/?3", 404, ""},
+      {"the token without its slash", "/{T}?3", 404, ""},
+      {"the token and more", "/{T}x/?3", 404, ""},
+      {"the search page", "/{T}/?search=", 200, "name=\"search\""},
+      {"a search", "/{T}/?search=wren", 200, "href=\"?"},
+  };
+  auto client = served.Client();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Result result = client->Get(served.Expand(c.target));
+    ASSERT_TRUE(result) << httplib::to_string(result.error());
+    EXPECT_EQ(result->status, c.status);
+    if (!c.body_holds.empty()) EXPECT_NE(result->body.find(c.body_holds), std::string::npos) << result->body;
+    EXPECT_EQ(result->body.find("the secret above"), std::string::npos);
+    EXPECT_EQ(result->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
+    EXPECT_NE(result->get_header_value("Content-Security-Policy").find("default-src 'self'"), std::string::npos);
+  }
+}
+
+TEST_F(ServeTest, RefusesForeignHostsOversizedRequestsAndOtherMethods) {
+  ServedOutput served(BuildSample("sample.tvx"));
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const std::string start = "GET /{T}/ HTTP/1.1\r\n";
+  const std::string host = "Host: 127.0.0.1:{P}\r\n";
+  const std::string close = "Connection: close\r\n";
+  std::string many_headers;
+  for (int i = 0; i < 20000; ++i)
+    many_headers += "X-Filler-" + std::to_string(i) + ": " + std::string(40, 'x') + "\r\n";
+  const Case cases[] = {
+      {"the own host", start + host + close + "\r\n", 200},
+      {"no Host", "GET /{T}/ HTTP/1.0\r\n\r\n", 400},
+      {"two Hosts", start + host + host + close + "\r\n", 400},
+      {"a name for the loopback", start + "Host: localhost:{P}\r\n" + close + "\r\n", 403},
+      {"a foreign name (DNS rebinding)", start + "Host: evil.example:{P}\r\n" + close + "\r\n", 403},
+      {"no port", start + "Host: 127.0.0.1\r\n" + close + "\r\n", 403},
+      {"another port", start + "Host: 127.0.0.1:1{P}\r\n" + close + "\r\n", 403},
+      {"a huge header", start + host + "X-Huge: " + std::string(1 << 20, 'a') + "\r\n" + close + "\r\n", 400},
+      {"a huge target", "GET /{T}/?" + std::string(1 << 20, '3') + " HTTP/1.1\r\n" + host + close + "\r\n", 414},
+      {"a huge body",
+       "POST /{T}/ HTTP/1.1\r\n" + host + close + "Content-Type: application/x-www-form-urlencoded\r\n" +
+           "Content-Length: 10000000\r\n\r\n" + std::string(1 << 20, 'p'),
+       413},
+      {"another method", "DELETE /{T}/ HTTP/1.1\r\n" + host + close + "\r\n", 405},
+      {"a post without a password to take", "POST /{T}/ HTTP/1.1\r\n" + host + close + "Content-Length: 0\r\n\r\n",
+       303},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string answer = RawExchange(served.port(), served.Expand(c.request));
+    EXPECT_EQ(StatusOf(answer), c.status) << answer.substr(0, 300);
+  }
+  // So many headers that together they would fill memory: refused, or the connection
+  // cut, and the server still answers afterwards.
+  std::string answer = RawExchange(served.port(), served.Expand(start + host + many_headers + close + "\r\n"));
+  EXPECT_TRUE(answer.empty() || (StatusOf(answer) >= 400 && StatusOf(answer) < 500)) << answer.substr(0, 300);
+  EXPECT_EQ(StatusOf(RawExchange(served.port(), served.Expand(start + host + close + "\r\n"))), 200);
+}
+
+TEST_F(ServeTest, EntriesKeepTheirTypesRangesAndChecks) {
+  ServedOutput served(BuildSample("sample.tvx"));
+  auto client = served.Client();
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* file_name;  // as a browser saves it
+  };
+  const Case cases[] = {{"INDEX.HTM", "text/html", "3-INDEX.htm"},
+                        {"SITE.CSS", "text/css", "4-SITE.css"},
+                        {"LOGO.GIF", "image/gif", "11-LOGO.gif"},
+                        {"RIDGE.PNG", "image/png", "15-RIDGE.png"},
+                        {"BIRDSONG.WAV", "audio/wav", "10-BIRDSONG.wav"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<size_t> entry = served.document().FindEntry(c.name);
+    ASSERT_TRUE(entry);
+    std::optional<std::string> content = served.document().ReadSmallEntry(*entry, 1 << 20);
+    ASSERT_TRUE(content);
+    httplib::Result whole = client->Get(served.Expand("/{T}/?" + std::to_string(*entry)));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->get_header_value("Content-Type"), c.type);
+    EXPECT_EQ(whole->get_header_value("Content-Disposition"), std::string("inline; filename=\"") + c.file_name + "\"");
+    EXPECT_EQ(whole->body, *content);
+    // A part from the middle, then two parts out of order (the entry is read again
+    // from its start for the earlier one).
+    ASSERT_GT(content->size(), 40u);
+    httplib::Result part = client->Get(served.Expand("/{T}/?" + std::to_string(*entry)), {{"Range", "bytes=10-19"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, content->substr(10, 10));
+    httplib::Result parts =
+        client->Get(served.Expand("/{T}/?" + std::to_string(*entry)), {{"Range", "bytes=30-39,0-9"}});
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->status, 206);
+    EXPECT_NE(parts->body.find(content->substr(30, 10)), std::string::npos);
+    EXPECT_NE(parts->body.find(content->substr(0, 10)), std::string::npos);
+  }
+}
+
+// An executable output (the reader followed by the data) is served as its data-only twin.
+TEST_F(ServeTest, AnExecutableOutputServesAsItsDataOnlyTwin) {
+  const std::string data_only = BuildSample("sample.tvx");
+  ASSERT_EQ(Tvx(dir.path(),
+                {"project", "new", "e.tvp", "--start", kSample, "--output", dir / "out/sample.exe", "--type", "0"})
+                .status,
+            0);
+  ASSERT_EQ(Tvx(dir.path(), {"build", "e.tvp"}).status, 0);
+  ServedOutput twin(data_only);
+  ServedOutput executable(dir / "out/sample.exe");
+  ASSERT_EQ(executable.document().EntryCount(), twin.document().EntryCount());
+  for (size_t entry = 1; entry <= twin.document().EntryCount(); ++entry) {
+    SCOPED_TRACE(entry);
+    httplib::Result a = twin.Client()->Get(twin.Expand("/{T}/?" + std::to_string(entry)));
+    httplib::Result b = executable.Client()->Get(executable.Expand("/{T}/?" + std::to_string(entry)));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->status, 200);
+    EXPECT_EQ(a->body, b->body);
+  }
+}
+
+// An entry that is not what its archive claims never arrives as a complete answer, a
+// page above the reader's limit is replaced by a page that says why, and the other
+// entries of the same output are served as before.
+TEST_F(ServeTest, ADamagedEntryIsCutOffAHugePageIsRefusedAndTheOthersStillServe) {
+  test::TestOutput output = test::TypicalOutput();
+  output.fields["PasswortStartAktiv"] = "0";
+  output.fields["AblaufdatumAktiv"] = "0";
+  output.fields["SpracheAuswahl"] = "0";
+  const std::string page = "<html><body>" + std::string(200000, 'w') + "</body></html>";
+  test::ZipMember lying;
+  lying.content = page;
+  lying.crc32 = 0x12345678;
+  output.entries.push_back({"LIE.HTM", test::MakeZip({lying}), page});
+  const size_t lie = output.entries.size();
+  const test::DeflatedFill huge = test::DeflateFilled("<html><body>", ' ', kMaxPageSize + 1);
+  output.entries.push_back({"HUGE.HTM", test::MakeZip({test::FilledMember(huge)}), ""});
+  const size_t huge_page = output.entries.size();
+  std::ofstream(dir / "damaged.tvx", std::ios::binary) << output.Encode().bytes;
+
+  std::vector<std::string> problems;
+  ServedOutput served(dir / "damaged.tvx", [&problems](const std::string& problem) { problems.push_back(problem); });
+  auto client = served.Client();
+  httplib::Result damaged = client->Get(served.Expand("/{T}/?" + std::to_string(lie)));
+  EXPECT_TRUE(!damaged || damaged->body.size() < page.size());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("LIE.HTM"), std::string::npos) << problems[0];
+  httplib::Result refused = client->Get(served.Expand("/{T}/?" + std::to_string(huge_page)));
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->body.find("The page HUGE.HTM is too large to show"), std::string::npos) << refused->body;
+  EXPECT_LT(refused->body.size(), 10000u);
+  httplib::Result sound = client->Get(served.Expand("/{T}/?3"));
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->status, 200);
+  EXPECT_EQ(sound->body, output.entries[2].content);
+  EXPECT_EQ(problems.size(), 1u) << "sound entries and refused pages are no problems";
+}
+
+// Scripts may not read the files beside the output (nothing in a browser stops them from
+// sending what they read away); what pages load by themselves still loads, in a
+// sandbox of its own.
+TEST_F(ServeTest, FilesBesideTheOutputAreNotGivenToScripts) {
+  ServedOutput served(BuildSample("sample.tvx"));
+  auto client = served.Client();
+  struct Case {
+    const char* destination;  // as the browser names what a request is for; "" none
+    int status;
+  };
+  const Case cases[] = {{"", 200}, {"document", 200}, {"iframe", 200}, {"image", 200}, {"empty", 403}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    httplib::Headers headers;
+    if (*c.destination) headers.emplace("Sec-Fetch-Dest", c.destination);
+    httplib::Result result = client->Get(served.Expand("/{T}/beside.txt"), headers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status);
+    if (c.status == 200) {
+      EXPECT_NE(result->get_header_value("Content-Security-Policy").find("sandbox"), std::string::npos);
+    }
+  }
+  // Entries are the document's own: a script may read them, as in the reader.
+  httplib::Result entry = client->Get(served.Expand("/{T}/?3"), {{"Sec-Fetch-Dest", "empty"}});
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->status, 200);
+}
+
+TEST_F(ServeTest, TheStartPasswordOpensASessionOfThisRunAndThreeWrongAnswersEndIt) {
+  ServedOutput served(BuildSample("locked.tvx", {"PasswortStartAktiv=1", "PasswortStart=open sesame&co"}));
+  auto client = served.Client();
+  auto post = [&](const std::string& target, const std::string& body) {
+    return client->Post(served.Expand(target), body, "application/x-www-form-urlencoded");
+  };
+  for (const char* target : {"/{T}/", "/{T}/?3", "/{T}/?4", "/{T}/beside.txt", "/{T}/?search=wren"}) {
+    SCOPED_TRACE(target);
+    httplib::Result locked = client->Get(served.Expand(target));
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->status, 403);
+    EXPECT_NE(locked->body.find("type=\"password\""), std::string::npos);
+    EXPECT_EQ(locked->body.find("Larchwood"), std::string::npos);
+    EXPECT_EQ(locked->body.find("beside the output"), std::string::npos);
+  }
+  // A wrong token is refused before any password is asked.
+  httplib::Result foreign = client->Get("/0123456789abcdef0123456789abcdef/");
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 404);
+
+  httplib::Result wrong = post("/{T}/?3", "password=guess");
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->status, 403);
+  EXPECT_NE(wrong->body.find("Tries left: 2"), std::string::npos) << wrong->body;
+
+  httplib::Result right = post("/{T}/?3", "password=open+sesame%26co");
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->status, 303);
+  EXPECT_EQ(right->get_header_value("Location"), served.Expand("/{T}/?3"));
+  const std::string cookie = right->get_header_value("Set-Cookie");
+  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find(served.Expand("Path=/{T}/")), std::string::npos) << cookie;
+  const std::string session = cookie.substr(0, cookie.find(';'));
+
+  struct Case {
+    std::string cookie;
+    int status;
+  };
+  const Case cases[] = {{session, 200},
+                        {"other=1; " + session, 200},
+                        {session + "0", 403},
+                        {session.substr(0, session.size() - 1), 403},
+                        {"tvx_session=" + std::string(32, '0'), 403},
+                        {"", 403}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cookie);
+    httplib::Headers headers;
+    if (!c.cookie.empty()) headers.emplace("Cookie", c.cookie);
+    httplib::Result result = client->Get(served.Expand("/{T}/?3"), headers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status);
+  }
+
+  // A session of another run of the same output opens nothing here.
+  ServedOutput other(dir / "out/locked.tvx");
+  httplib::Result elsewhere = other.Client()->Get(other.Expand("/{T}/?3"), {{"Cookie", session}});
+  ASSERT_TRUE(elsewhere);
+  EXPECT_EQ(elsewhere->status, 403);
+
+  // Three wrong answers in all end the server, as they close the reader.
+  ASSERT_TRUE(post("/{T}/", "password=open%20sesame"));
+  httplib::Result last = post("/{T}/", "password=");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->status, 403);
+  EXPECT_NE(last->body.find("three times"), std::string::npos) << last->body;
+  for (int i = 0; i < 100 && served.server().GaveUp() && RawExchange(served.port(), "x").size() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(served.server().GaveUp());
+  EXPECT_EQ(RawExchange(served.port(), served.Expand("GET /{T}/ HTTP/1.1\r\nHost: 127.0.0.1:{P}\r\n\r\n")), "");
+}
+
+TEST_F(ServeTest, FromTheExpiryDateOnOnlyTheExpiryPageIsServed) {
+  ServedOutput served(BuildSample("old.tvx", {"AblaufdatumAktiv=1", "Ablaufdatum=01012000"}));
+  auto client = served.Client();
+  struct Case {
+    const char* target;
+    int status;
+  };
+  const Case cases[] = {{"/{T}/", 200},   {"/{T}/?2", 200},         {"/{T}/?3", 403},
+                        {"/{T}/?4", 403}, {"/{T}/beside.txt", 403}, {"/{T}/?search=wren", 403}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    httplib::Result result = client->Get(served.Expand(c.target));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status);
+    EXPECT_EQ(result->body.find("Larchwood"), std::string::npos);
+    EXPECT_EQ(result->body.find("beside the output"), std::string::npos);
+    if (c.status == 200) EXPECT_NE(result->body.find("expired"), std::string::npos);
+  }
+}
+
+// The search page follows the settings: offered or not, in the output's language, with
+// a banner for the restrictions a browser cannot enforce.
+TEST_F(ServeTest, TheSearchPageFollowsTheSettings) {
+  struct Case {
+    std::vector<std::string> sets;
+    int status;
+    std::vector<std::string> holds;
+    std::vector<std::string> lacks;
+  };
+  const Case cases[] = {
+      {{"VolltextsucheAktivieren=0"}, 200, {"lang=\"en\"", "Search Results", "<mark>", "href=\"?"}, {"cannot prevent"}},
+      {{}, 404, {}, {"<mark>"}},
+      {{"VolltextsucheAktivieren=0", "EinschraenkungenKopieren=1"}, 200, {"class=\"banner\"", "cannot prevent"}, {}},
+      {{"VolltextsucheAktivieren=0", "EinschraenkungenPrintScreenKey=1", "SpracheAuswahl=1"},
+       200,
+       {"lang=\"de\"", "Suchergebnisse", "Webbrowser kann das nicht verhindern"},
+       {}},
+      {{"VolltextsucheAktivieren=0", "EinschraenkungenSchriftgrad=1"}, 200, {"<mark>"}, {"class=\"banner\""}},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(run));
+    ServedOutput served(BuildSample("search" + std::to_string(run++) + ".tvx", c.sets));
+    auto client = served.Client();
+    httplib::Result result = client->Get(served.Expand("/{T}/?search=wren"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status);
+    for (const std::string& part : c.holds) EXPECT_NE(result->body.find(part), std::string::npos) << part;
+    for (const std::string& part : c.lacks) EXPECT_EQ(result->body.find(part), std::string::npos) << part;
+    httplib::Result hostile = client->Get(served.Expand("/{T}/?search=%22%3E%3Cscript%3Ealert(1)%3C/script%3E"));
+    ASSERT_TRUE(hostile);
+    EXPECT_EQ(hostile->body.find("<script>"), std::string::npos) << "the words asked for are escaped";
+  }
+}
+
+// Many hits come twenty to a page, each page linking to the next.
+TEST_F(ServeTest, SearchHitsComeInPages) {
+  std::string links;
+  for (int i = 1; i <= 25; ++i) {
+    dir.Write("site/p" + std::to_string(i) + ".htm", "<html><head><title>Walk " + std::to_string(i) +
+                                                         "</title></head><body>A walk by the river.</body></html>");
+    links += "<a href='p" + std::to_string(i) + ".htm'>" + std::to_string(i) + "</a> ";
+  }
+  dir.Write("site/index.htm", "<html><body>" + links + "</body></html>");
+  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", dir / "site/index.htm", "--output",
+                             dir / "walks.tvx", "--type", "1", "--set", "VolltextsucheAktivieren=0"})
+                .status,
+            0);
+  ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+  ServedOutput served(dir / "walks.tvx");
+  auto client = served.Client();
+  struct Case {
+    const char* target;
+    size_t hits;
+    const char* list;  // how the list starts
+    bool links_to_page_2;
+  };
+  const Case cases[] = {{"?search=river", 20, "<ol start=\"1\">", true},
+                        {"?search=river&page=1", 20, "<ol start=\"1\">", true},
+                        {"?search=river&page=2", 5, "<ol start=\"21\">", false},
+                        {"?search=by+the+river&page=2", 5, "<ol start=\"21\">", false},
+                        {"?search=river&page=0", 20, "<ol start=\"1\">", true},
+                        {"?search=river&page=x", 20, "<ol start=\"1\">", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    httplib::Result result = client->Get(served.Expand("/{T}/") + c.target);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    size_t items = 0;
+    for (size_t at = result->body.find("<li>"); at != std::string::npos; at = result->body.find("<li>", at + 1))
+      ++items;
+    EXPECT_EQ(items, c.hits);
+    EXPECT_NE(result->body.find(c.list), std::string::npos);
+    EXPECT_EQ(result->body.find("&amp;page=2\"") != std::string::npos, c.links_to_page_2) << result->body;
+  }
+}
+
+TEST_F(ServeTest, TheCommandChecksItsArgumentsAndSaysWhyItCannotServe) {
+  BuildSample("sample.tvx");
+  // A port that is taken.
+  int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string taken_port = std::to_string(ntohs(address.sin_port));
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err_holds;
+  };
+  const Case cases[] = {
+      {{"serve"}, 2, "expected 1 argument"},
+      {{"serve", "out/sample.tvx", "out/sample.tvx"}, 2, "expected 1 argument"},
+      {{"serve", "--port", "0", "out/sample.tvx"}, 2, "--port needs a number from 1 to 65535"},
+      {{"serve", "--port", "65536", "out/sample.tvx"}, 2, "--port needs"},
+      {{"serve", "--port", "-5", "out/sample.tvx"}, 2, "--port needs"},
+      {{"serve", "out/sample.tvx", "--port"}, 2, "--port needs"},
+      {{"serve", "--bind", "0.0.0.0", "out/sample.tvx"}, 2, "unknown option '--bind'"},
+      {{"serve", "missing.tvx"}, 1, "tvx serve: missing.tvx: "},
+      {{"serve", "p.tvp"}, 1, "tvx serve: p.tvp: "},
+      {{"serve", "--port", taken_port, "out/sample.tvx"}, 1, "cannot listen on 127.0.0.1:" + taken_port},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    TvxRun run = Tvx(dir.path(), c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.err_holds), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  ::close(taken);
+
+  // --open hands the printed address to the desktop (a stand-in xdg-open here).
+  dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+  std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+  TvxRun opened = test::Shell("cd " + test::ShellQuoted(dir.path()) + " && PATH=" + test::ShellQuoted(dir / "bin") +
+                              ":\"$PATH\" timeout --preserve-status -s INT 3 " + test::ShellQuoted(TVX_BINARY) +
+                              " serve --open out/sample.tvx");
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_NE(opened.err.find("stopped"), std::string::npos) << opened.err;
+  ASSERT_TRUE(std::filesystem::exists(dir / "bin/opened"));
+  EXPECT_EQ(TempDir::Read(dir / "bin/opened") + "\n", opened.out);
+}
+
+// `tvx serve` as a person runs it, with its address read from its standard output.
+struct RunningServe {
+  pid_t pid = -1;
+  std::string address;
+};
+
+RunningServe StartTvxServe(const std::string& output, const std::string& address_file) {
+  RunningServe running;
+  running.pid = ::fork();
+  if (running.pid == 0) {
+    ::freopen(address_file.c_str(), "w", stdout);
+    ::freopen("/dev/null", "w", stderr);
+    ::execl(TVX_BINARY, TVX_BINARY, "serve", output.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int i = 0; i < 100 && running.address.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream(address_file) >> running.address;
+  }
+  return running;
+}
+
+// Ends it as Ctrl+C does; true when it ended cleanly.
+bool StopTvxServe(const RunningServe& running) {
+  ::kill(running.pid, SIGINT);
+  int status = 0;
+  ::waitpid(running.pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// `tvx serve` read by headless Chromium: the sample's start page with its pictures and
+// stylesheet, its frameset, and a search; and a page whose script tries to read a file
+// beside the output.
+TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is not installed";
+  BuildSample("sample.tvx", {"VolltextsucheAktivieren=0"});
+  RunningServe sample = StartTvxServe(dir / "out/sample.tvx", dir / "address.txt");
+  ASSERT_EQ(sample.address.rfind("http://127.0.0.1:", 0), 0u) << sample.address;
+
+  auto chromium = [&](const std::string& what, const std::string& address) {
+    return test::Shell(
+        "timeout 120 chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars "
+        "--user-data-dir=" +
+        test::ShellQuoted(dir / "chromium") + " --window-size=1280,900 " + what + " " + test::ShellQuoted(address));
+  };
+  struct Case {
+    const char* target;
+    std::string shows;  // in the page as Chromium built it
+  };
+  const Case cases[] = {{"", "Larchwood Ramblers"}, {"?9", "<frame"}, {"?search=wren", "<mark>"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string shot = dir / "shot.png";
+    std::filesystem::remove(shot);
+    TvxRun dom = chromium("--dump-dom", sample.address + c.target);
+    EXPECT_NE(dom.out.find(c.shows), std::string::npos) << dom.out.substr(0, 400);
+    TvxRun picture = chromium("--screenshot=" + test::ShellQuoted(shot), sample.address + c.target);
+    EXPECT_EQ(picture.status, 0) << picture.err;
+    EXPECT_TRUE(std::filesystem::exists(shot) && std::filesystem::file_size(shot) > 10000);
+  }
+  EXPECT_TRUE(StopTvxServe(sample));
+
+  dir.Write("probe/notes.txt", "SECRET NOTES beside the output");
+  dir.Write(
+      "probe/index.htm",
+      "<html><body><p id=f>fetch:pending</p><p id=g>frame:pending</p><p id=h>entry:pending</p>"
+      "<iframe id=fr src='notes.txt'></iframe><script>"
+      "function show(id, text) { document.getElementById(id).textContent = text; }"
+      "fetch('notes.txt').then(r => r.text().then(t => show('f', 'fetch:' + r.status + ':' + t)))"
+      "  .catch(() => show('f', 'fetch:error'));"
+      "fetch('?3').then(r => show('h', 'entry:' + r.status));"
+      "window.onload = () => { let seen; try { const d = document.getElementById('fr').contentDocument;"
+      "  seen = d ? 'read:' + d.body.innerText : 'null'; } catch (e) { seen = 'blocked'; } show('g', 'frame:' + seen); };"
+      "</script></body></html>");
+  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "probe.tvp", "--start", dir / "probe/index.htm", "--output",
+                             dir / "probe/probe.tvx", "--type", "1"})
+                .status,
+            0);
+  ASSERT_EQ(Tvx(dir.path(), {"build", "probe.tvp"}).status, 0);
+  RunningServe probe = StartTvxServe(dir / "probe/probe.tvx", dir / "probe-address.txt");
+  TvxRun dom = chromium("--virtual-time-budget=3000 --dump-dom", probe.address);
+  EXPECT_NE(dom.out.find("fetch:403"), std::string::npos) << dom.out;
+  EXPECT_NE(dom.out.find("frame:null"), std::string::npos) << dom.out;
+  EXPECT_NE(dom.out.find("entry:200"), std::string::npos) << dom.out;
+  EXPECT_EQ(dom.out.find("SECRET NOTES"), std::string::npos) << dom.out;
+  EXPECT_TRUE(StopTvxServe(probe));
+}
+
+}  // namespace
+}  // namespace tavrin
