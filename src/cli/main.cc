@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "i18n/version.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char kUsage[] =
     "  settings OUTPUT              print the settings stored in an output file\n"
     "  extract OUTPUT DIR           write the content of every entry into DIR\n"
     "\n"
-    "Run 'tvx COMMAND --help' for the options of a command.\n";
+    "Run 'tvx COMMAND --help' for the options of a command, 'tvx --version' for the version.\n";
 
 }  // namespace
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
   }
   const std::string command = args.front();
   args.erase(args.begin());
+  if (command == "--version") {
+    std::cout << "tvx (" << tavrin::kProgramName << ") " << tavrin::kProgramVersion << "\n";
+    return tavrin::cli::kSuccess;
+  }
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << kUsage;
     return tavrin::cli::kSuccess;
