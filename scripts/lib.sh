@@ -4,7 +4,8 @@ TAVRIN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TAVRIN_BUILD="${TAVRIN_BUILD:-$TAVRIN_ROOT/build}"
 
 TAVRIN_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev zlib1g-dev libzip-dev libbenchmark-dev zip unzip python3 libcpp-httplib-dev
-  qt6-base-dev qt6-webengine-dev qt6-translations-l10n libgl-dev xvfb xauth fonts-liberation)
+  qt6-base-dev qt6-webengine-dev qt6-translations-l10n libgl-dev xvfb xauth fonts-liberation
+  dpkg-dev file man-db lintian desktop-file-utils appstream bash-completion)
 
 # Installs the packages that are not installed yet; `apt-get update` runs at most once.
 ensure_packages() {

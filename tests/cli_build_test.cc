@@ -116,6 +116,27 @@ TEST_F(CliBuildTest, ProjectsThatCannotBeBuiltExitNonZeroWithTheReason) {
   EXPECT_EQ(Tvx(dir.path(), {"build", "--bogus", "p.tvp"}).status, 2);
 }
 
+// A tvx installed without the reader (the tools package alone) still builds data-only
+// outputs, and says what an executable output needs.
+TEST_F(CliBuildTest, WithoutTheReaderOnlyDataOnlyOutputsAreBuilt) {
+  std::filesystem::create_directories(dir / "tools/Branding");
+  std::filesystem::copy_file(TVX_BINARY, dir / "tools/tvx");
+  std::filesystem::copy_file(std::filesystem::path(TVX_BINARY).parent_path() / "Branding/qmark.gif",
+                             dir / "tools/Branding/qmark.gif");
+  std::string tvx = ShellQuoted(dir / "tools/tvx");
+  NewProject(kSample, "exe.tvx", "0");
+  test::TvxRun executable = test::Shell("cd " + ShellQuoted(dir.path()) + " && " + tvx + " build p.tvp");
+  EXPECT_EQ(executable.status, 1);
+  EXPECT_NE(executable.err.find("comes with the 'tavrin' package"), std::string::npos) << executable.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "exe.tvx"));
+  NewProject(kSample, "data.tvx", "1");
+  test::TvxRun data = test::Shell("cd " + ShellQuoted(dir.path()) + " && " + tvx + " build p.tvp");
+  EXPECT_EQ(data.status, 0) << data.err;
+  test::TvxRun version = test::Shell(tvx + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tvx (Tavrin) 1.56\n");
+}
+
 // The report and the summary name what stays outside for its own reasons; the
 // output stays sound for the independent checker.
 TEST_F(CliBuildTest, ReportAndSummaryNameWhatCannotBePacked) {

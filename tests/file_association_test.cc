@@ -157,6 +157,48 @@ TEST_F(FileAssociationTest, FailingToolIsReportedAndTheFilesStay) {
 }
 
 // The real shared-mime-info tool accepts the package and maps "*.tvp" to the type.
+// An installed copy finds the system's association and leaves the user's folders alone;
+// a copy elsewhere, or an association of another program, does not count.
+TEST_F(FileAssociationTest, OnlyTheSystemsOwnAssociationOfThisProgramCounts) {
+  TempDir system;
+  std::string program = system.Write("lib/tavrin/Tavrin", "#!/bin/sh\n");
+  ::chmod(program.c_str(), 0755);
+  std::filesystem::create_symlink(program, tools_ / "Tavrin");  // on the PATH, as /usr/bin/Tavrin
+  std::string copy = system.Write("build/bin/Tavrin", "#!/bin/sh\n");
+  std::string share = system / "share";
+  struct Case {
+    const char* what;
+    const char* exec;  // the desktop entry's Exec line, or null for no entry
+    bool mime_type;
+    const std::string& program;
+    bool installed;
+  };
+  const std::string absolute = "Exec=" + program + " %f";
+  const Case cases[] = {
+      {"found on the PATH", "Exec=Tavrin %f", true, program, true},
+      {"a full path", absolute.c_str(), true, program, true},
+      {"another copy of the program", "Exec=Tavrin %f", true, copy, false},
+      {"without the MIME type", "Exec=Tavrin %f", false, program, false},
+      {"without a desktop entry", nullptr, true, program, false},
+      {"a program that is not on the PATH", "Exec=Tavrin-other %f", true, program, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(share);
+    if (c.exec) system.Write("share/applications/tavrin.desktop", std::string("[Desktop Entry]\n") + c.exec + "\n");
+    if (c.mime_type) system.Write("share/mime/packages/tavrin.xml", "<mime-info/>");
+    EXPECT_EQ(SystemAssociationInstalled(c.program, {"/nonexistent", share}), c.installed) << c.what;
+  }
+}
+
+TEST_F(FileAssociationTest, TheSystemsDataFoldersComeFromTheEnvironment) {
+  {
+    ScopedEnv dirs("XDG_DATA_DIRS", "/a/share::/b/share");
+    EXPECT_EQ(SystemDataFolders(), (std::vector<std::string>{"/a/share", "/b/share"}));
+  }
+  ScopedEnv unset("XDG_DATA_DIRS", "");
+  EXPECT_EQ(SystemDataFolders(), (std::vector<std::string>{"/usr/local/share", "/usr/share"}));
+}
+
 TEST(FileAssociationMimeDatabaseTest, SharedMimeInfoReadsThePackage) {
   if (!std::filesystem::exists("/usr/bin/update-mime-database")) GTEST_SKIP() << "shared-mime-info is not installed";
   TempDir data;

@@ -91,9 +91,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!unattended || !project_exists) {
-    // Every interactive start registers the project files with the desktop; failures
-    // change nothing for the user.
-    RegisterFileAssociation(window.program_folder() + "Tavrin", UserDataFolder(), UiLanguage());
+    // Every interactive start of a copy that the system does not know registers the
+    // project files with the desktop; failures change nothing for the user.
+    std::string program = window.program_folder() + "Tavrin";
+    if (!SystemAssociationInstalled(program, SystemDataFolders())) {
+      RegisterFileAssociation(program, UserDataFolder(), UiLanguage());
+    }
     window.show();
     return QApplication::exec();
   }

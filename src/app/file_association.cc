@@ -1,10 +1,12 @@
 #include "app/file_association.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -148,7 +150,49 @@ void Register(const std::string& folder, const std::string& file, const std::str
   if (std::optional<std::string> problem = RunCacheTool(cache_tool, cache_folder)) problems.push_back(*problem);
 }
 
+// The program an installed desktop entry starts: the first word of its Exec line.
+std::optional<std::string> DesktopEntryProgram(const std::filesystem::path& entry) {
+  QFile file(QString::fromStdString(entry.string()));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+  while (!file.atEnd()) {
+    QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (!line.startsWith(QLatin1String("Exec="))) continue;
+    QString program = line.mid(5).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    if (program.isEmpty()) return std::nullopt;
+    if (!program.startsWith(QLatin1Char('/'))) program = QStandardPaths::findExecutable(program);
+    if (program.isEmpty()) return std::nullopt;
+    return program.toStdString();
+  }
+  return std::nullopt;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error_a;
+  std::error_code error_b;
+  bool same = std::filesystem::equivalent(a, b, error_a);
+  return !error_a && !error_b && same;
+}
+
 }  // namespace
+
+std::vector<std::string> SystemDataFolders() {
+  const char* value = std::getenv("XDG_DATA_DIRS");
+  QString dirs = value && *value ? QString::fromLocal8Bit(value) : QStringLiteral("/usr/local/share:/usr/share");
+  std::vector<std::string> folders;
+  for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) folders.push_back(dir.toStdString());
+  return folders;
+}
+
+bool SystemAssociationInstalled(const std::string& program_path, const std::vector<std::string>& data_dirs) {
+  for (const std::string& dir : data_dirs) {
+    std::filesystem::path folder(dir);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(folder / "mime/packages/tavrin.xml", error)) continue;
+    std::optional<std::string> program = DesktopEntryProgram(folder / "applications/tavrin.desktop");
+    if (program && SameFile(*program, program_path)) return true;
+  }
+  return false;
+}
 
 std::vector<std::string> RegisterFileAssociation(const std::string& program_path, const std::string& data_folder,
                                                  int language) {

@@ -27,6 +27,17 @@ inline constexpr char kProgramIconName[] = "tavrin";
 // so a removed or damaged registration repairs itself.
 // Gives what went wrong, one text per failed step (a failed step does not stop the
 // later ones); empty when everything worked.
+// Whether the system already associates project files with this program: one of the
+// system's data folders `data_dirs` ($XDG_DATA_DIRS) holds both the MIME type
+// ("mime/packages/tavrin.xml") and a desktop entry ("applications/tavrin.desktop") whose
+// program, found on the PATH when it is not a full path, is `program_path` itself. An
+// installed copy then writes nothing into the user's folders; a copy run from elsewhere
+// (its build folder) registers itself.
+bool SystemAssociationInstalled(const std::string& program_path, const std::vector<std::string>& data_dirs);
+
+// The system's data folders: $XDG_DATA_DIRS, or its default "/usr/local/share:/usr/share".
+std::vector<std::string> SystemDataFolders();
+
 std::vector<std::string> RegisterFileAssociation(const std::string& program_path, const std::string& data_folder,
                                                  int language);
 

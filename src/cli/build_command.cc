@@ -210,6 +210,11 @@ int RunBuildCommand(const Args& args) {
   }
   if (!completed) {
     std::cerr << "tvx build: the output " << settings.Projekt.Ausgabedatei << " was not built.\n";
+    if (settings.Projekt.Ausgabedateityp == "0" && ::access((ProgramFolder() + "TvxView.exe").c_str(), F_OK) != 0) {
+      // tvx is packaged without the reader, which needs a desktop's libraries.
+      std::cerr << "  An executable output needs the reader TvxView.exe, which comes with the 'tavrin' package;\n"
+                   "  without it, build a data-only output (tvx project new ... --type 1).\n";
+    }
     return kFailure;
   }
   std::cerr << BuildSummary(result, settings.Projekt.Dateitypen, settings.Projekt.Ausgabedatei);

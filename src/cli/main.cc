@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "i18n/version.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const char kUsage[] =
     "  serve OUTPUT [--port N] [--open]\n"
     "                               show an output in a web browser, served on 127.0.0.1\n"
     "\n"
-    "Run 'tvx COMMAND --help' for the options of a command.\n";
+    "Run 'tvx COMMAND --help' for the options of a command, 'tvx --version' for the version.\n";
 
 }  // namespace
 
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
   }
   const std::string command = args.front();
   args.erase(args.begin());
+  if (command == "--version") {
+    std::cout << "tvx (" << tavrin::kProgramName << ") " << tavrin::kProgramVersion << "\n";
+    return tavrin::cli::kSuccess;
+  }
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << kUsage;
     return tavrin::cli::kSuccess;
