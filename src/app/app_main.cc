@@ -67,7 +67,13 @@ int main(int argc, char** argv) {
   RegisterBrandScheme();
   // WebEngine describes its graphics set-up on every start; that is no news to a user.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
-  if (unattended) qInstallMessageHandler(KeepOnlyFatalQtMessages);
+  if (unattended) {
+    qInstallMessageHandler(KeepOnlyFatalQtMessages);
+    // The web engine's own processes log errors of their set-up (a broken pipe to a
+    // helper while the program ends) straight to standard error; only fatal ones count.
+    std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").c_str(), 1);
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavrin"));
 
