@@ -236,6 +236,10 @@ constexpr CatalogEntry kCatalog[] = {
      "Aufruf: Tavrin [PROJEKT.tvp]\n"
      "        Tavrin /c PROJEKT.tvp   erstellt die Ausgabedatei des Projekts ohne Fenster\n"
      "        Tavrin --version"},
+    {Msg::kCannotOpenFromPreview, "'%s' could not be opened: the file is missing or no program is set up for it.",
+     "'%s' konnte nicht geöffnet werden: Die Datei fehlt, oder es ist kein Programm dafür eingerichtet."},
+    {Msg::kPreviewStartsNoProgram, "'%s' is a program. The preview does not start programs.",
+     "'%s' ist ein Programm. Die Vorschau startet keine Programme."},
 };
 
 constexpr bool NumbersAscendWithinRange() {

@@ -152,6 +152,8 @@ enum class Msg : int {
   kShowBranding = 160,
   kProjectNotReadyToBuild = 161,  // the unattended build of a project that lacks what a build needs
   kUnattendedUsage = 162,         // how Tavrin is started from a command line
+  kCannotOpenFromPreview = 180,   // a file or address clicked in the preview that the desktop could not open
+  kPreviewStartsNoProgram = 181,  // a program clicked in the preview, which it does not start
 };
 
 // The message's number in the catalog.
