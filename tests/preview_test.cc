@@ -56,6 +56,7 @@ TEST(PreviewHistoryTest, KeepsTheLastTenPagesAndDropsWhatLayAhead) {
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 
 #include <memory>
 #include <optional>
@@ -102,7 +103,7 @@ class PreviewTest : public ::testing::Test {
     view->resize(window_->size());
     QObject::connect(view, &QWebEngineView::loadFinished, [this](bool ok) { loads_.push_back(ok); });
     QObject::connect(view->page(), &PreviewPage::openFailed, [this](const QString& shown, bool program) {
-      failures.push_back((program ? "program " : "") + shown);
+      failures.push_back((program ? "program " : "") + shown.section(QLatin1Char('/'), -1));
     });
     window_->show();
   }
@@ -122,10 +123,9 @@ class PreviewTest : public ::testing::Test {
   }
 
   // Runs a script of ours (pages run none of their own) in the top frame.
-  QString Script(const QString& code) {
+  QString Script(const QString& code, quint32 world = QWebEngineScript::ApplicationWorld) {
     auto result = std::make_shared<std::optional<QVariant>>();
-    view->page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
-                                [result](const QVariant& value) { *result = value; });
+    view->page()->runJavaScript(code, world, [result](const QVariant& value) { *result = value; });
     if (!ProcessEventsUntil([&] { return result->has_value(); })) return QStringLiteral("(no answer)");
     return (*result)->toString();
   }
@@ -135,18 +135,13 @@ class PreviewTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) Script(QStringLiteral("0"));
   }
 
-  // The centre of the element with this id, in the view; `frame` names the frame
-  // that holds it ("" for the top one).
-  QPoint CentreOf(const QString& id, const QString& frame = QString()) {
-    const QString document =
-        frame.isEmpty() ? QStringLiteral("document") : QStringLiteral("window.frames['%1'].document").arg(frame);
-    const QString offset = frame.isEmpty()
-                               ? QStringLiteral("{left: 0, top: 0}")
-                               : QStringLiteral("window.frames['%1'].frameElement.getBoundingClientRect()").arg(frame);
-    QString answer = Script(QStringLiteral("(function () { var r = %1.getElementById('%2').getBoundingClientRect();"
-                                           " var o = %3; return Math.round(o.left + r.left + r.width / 2) + ',' +"
-                                           " Math.round(o.top + r.top + r.height / 2); })()")
-                                .arg(document, id, offset));
+  // The centre of the element with this id in the top frame, in the view.
+  QPoint CentreOf(const QString& id) {
+    QString answer =
+        Script(QStringLiteral("(function () { var r = document.getElementById('%1').getBoundingClientRect();"
+                              " return Math.round(r.left + r.width / 2) + ',' +"
+                              " Math.round(r.top + r.height / 2); })()")
+                   .arg(id));
     QStringList xy = answer.split(QLatin1Char(','));
     EXPECT_EQ(xy.size(), 2) << answer.toStdString();
     return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint();
@@ -154,13 +149,18 @@ class PreviewTest : public ::testing::Test {
 
   QWidget* Input() { return view->focusProxy() ? view->focusProxy() : view; }
 
-  // A click of the person's mouse on the element.
-  void Click(const QString& id, const QString& frame = QString()) {
-    QPoint at = CentreOf(id, frame);
+  // A click of the person's mouse at a point of the view.
+  void ClickAt(QPoint at) {
     QTest::mouseMove(Input(), at);
     QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, at);
     Settle();
   }
+
+  // A click of the person's mouse on the element of the top frame.
+  void Click(const QString& id) { ClickAt(CentreOf(id)); }
+
+  // The colour the view shows at a point.
+  QColor ColourAt(QPoint at) { return QColor(view->grab().toImage().pixel(at)); }
 
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(Input(), key, modifiers);
@@ -172,7 +172,8 @@ class PreviewTest : public ::testing::Test {
     std::optional<std::string> path = PathOfProjectUrl(view->url());
     std::string site = Site("");
     if (!path || path->compare(0, site.size(), site) != 0) return QString();
-    return QString::fromStdString(path->substr(site.size()));
+    // As the link spelled it: the name's case is the disk's business.
+    return QString::fromStdString(path->substr(site.size())).toLower();
   }
 
   bool WaitForShown(const QString& page) {
@@ -256,8 +257,8 @@ TEST_F(PreviewLinkTest, EachKindOfLinkGoesWhereTheReaderWouldTakeIt) {
     EXPECT_EQ(opener.opened.empty() ? QString() : opener.opened.back(), QString::fromLatin1(c.opened));
     EXPECT_LE(opener.opened.size(), 1u);
     QString failure = failures.empty() ? QString() : failures.back();
-    EXPECT_TRUE(failure.endsWith(QString::fromLatin1(c.failure))) << failure.toStdString();
-    EXPECT_EQ(failures.empty(), *c.failure == 0);
+    EXPECT_EQ(failure, QString::fromLatin1(c.failure));
+    EXPECT_LE(failures.size(), 1u);
   }
 }
 
@@ -279,56 +280,65 @@ TEST_F(PreviewLinkTest, AnAnchorScrollsWithinThePageAndPicturesLoadByAnyCase) {
 }
 
 TEST_F(PreviewTest, FormsGoToTheWebOnlyAsTheyShouldAndLocalActionsLoadIntoTheirFrame) {
+  // Two frames side by side; each page has a colour of its own, so what each frame
+  // shows can be seen. The buttons sit at fixed places of the left frame.
   dir.Write("site/frames.htm",
-            "<html><frameset cols='50%,50%'><frame name=left src=forms.htm><frame name=right src=empty.htm>"
-            "</frameset></html>");
-  dir.Write("site/empty.htm", "<html><body>empty</body></html>");
-  dir.Write("site/result.htm", "<html><body>result</body></html>");
-  dir.Write(
-      "site/forms.htm",
-      "<html><body>"
-      "<form action='https://example.invalid/s' method=post><input name=q value='a b'><input type=submit id=f1></form>"
-      "<form action=' https://example.invalid/s ' method=' GET '><input name=q value='a&b'><input name=x value=1>"
-      "<input type=submit id=f2></form>"
-      "<form action='http://example.invalid/s?lang=de' method=post><input name=q value=1><input type=submit id=f3></form>"
-      "<form action='RESULT.HTM#top' target=right><input name=q value=1><input type=submit id=f4></form>"
-      "<form action='result.htm'><input type=submit id=f5></form>"
-      "<form action=''><input type=submit id=f6></form>"
-      "<form action='missing.htm' target=right><input type=submit id=f7></form>"
-      "<a id=link href='result.htm' target=right>into the right frame</a>"
-      "</body></html>");
+            "<html><frameset cols='50%,50%' frameborder=0 border=0><frame name=left src=forms.htm>"
+            "<frame name=right src=empty.htm></frameset></html>");
+  dir.Write("site/empty.htm", "<html><body style='background:#ffff00'></body></html>");
+  dir.Write("site/result.htm", "<html><body style='background:#00ff00'>result</body></html>");
+  std::string forms = "<html><body style='background:#0000ff'>";
+  auto button = [&](int row, const std::string& form) {
+    size_t close = form.find('>');
+    forms += form.substr(0, close + 1) +
+             "<input type=submit style='position:absolute;left:10px;top:" + std::to_string(10 + 40 * row) +
+             "px;width:120px;height:24px'>" + form.substr(close + 1);
+  };
+  button(0, "<form action='https://example.invalid/s' method=post><input type=hidden name=q value='a b'></form>");
+  button(1,
+         "<form action=' https://example.invalid/s ' method=' GET '><input type=hidden name=q value='a&b'>"
+         "<input type=hidden name=x value=1></form>");
+  button(2, "<form action='http://example.invalid/s?lang=de' method=post><input type=hidden name=q value=1></form>");
+  button(3, "<form action='RESULT.HTM#top' target=right method=post><input type=hidden name=q value=1></form>");
+  button(4, "<form action='result.htm'></form>");
+  button(5, "<form action=''></form>");
+  button(6, "<form action='missing.htm' target=right></form>");
+  forms +=
+      "<a href='result.htm' target=right style='position:absolute;left:10px;top:290px;width:120px;height:24px;"
+      "display:block'>link</a></body></html>";
+  dir.Write("site/forms.htm", forms);
+
+  const QColor blue(0, 0, 255), yellow(255, 255, 0), green(0, 255, 0);
   struct Case {
-    const char* id;
+    const char* what;
+    int row;
     const char* opened;  // what the desktop was asked to open
-    const char* left;    // the page in each frame afterwards
-    const char* right;
+    QColor left, right;  // what each frame shows afterwards
   };
   const Case cases[] = {
-      {"f1", "", "forms.htm", "empty.htm"},  // https sent by post goes the local way: no such file
-      {"f2", "https://example.invalid/s?q=a%26b&x=1", "forms.htm", "empty.htm"},
-      {"f3", "http://example.invalid/s?lang=de&q=1", "forms.htm", "empty.htm"},
-      {"f4", "", "forms.htm", "result.htm"},
-      {"f5", "", "result.htm", "empty.htm"},  // no target: the form's own frame
-      {"f6", "", "forms.htm", "empty.htm"},
-      {"f7", "", "forms.htm", "empty.htm"},
-      {"link", "", "forms.htm", "result.htm"},
+      {"https by post goes the local way: no such file", 0, "", blue, yellow},
+      {"https by get", 1, "https://example.invalid/s?q=a%26b&x=1", blue, yellow},
+      {"http by post, with a query of its own", 2, "http://example.invalid/s?lang=de&q=1", blue, yellow},
+      {"local action into the named frame", 3, "", blue, green},
+      {"local action without target: its own frame", 4, "", green, yellow},
+      {"empty action", 5, "", blue, yellow},
+      {"missing page", 6, "", blue, yellow},
+      {"link with a target", 7, "", blue, green},
   };
-  auto frame_page = [&](const char* name) {
-    QString href = Script(QStringLiteral("window.frames['%1'].location.href").arg(QLatin1String(name)));
-    return href.section(QLatin1Char('/'), -1).section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0).toLower();
-  };
+  const QPoint left_probe(view->width() / 4, view->height() - 20),
+      right_probe(view->width() * 3 / 4, view->height() - 20);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
+    SCOPED_TRACE(c.what);
     Show("frames.htm");
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return frame_page("left") == "forms.htm" && frame_page("right") == "empty.htm"; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ColourAt(left_probe) == blue && ColourAt(right_probe) == yellow; }));
     opener.opened.clear();
-    Click(QString::fromLatin1(c.id), QStringLiteral("left"));
-    EXPECT_TRUE(ProcessEventsUntil([&] {
-      return frame_page("left") == QLatin1String(c.left) && frame_page("right") == QLatin1String(c.right) &&
-             Script(QStringLiteral("window.frames['right'].document.readyState")) == "complete";
-    })) << frame_page("left").toStdString()
-        << " " << frame_page("right").toStdString();
+    ClickAt(QPoint(70, 22 + 40 * c.row));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ColourAt(left_probe) == c.left && ColourAt(right_probe) == c.right; }))
+        << ColourAt(left_probe).name().toStdString() << " " << ColourAt(right_probe).name().toStdString();
+    // Whatever should not change has had the time to: the desktop heard of it by now.
+    Settle();
+    EXPECT_EQ(ColourAt(left_probe), c.left);
+    EXPECT_EQ(ColourAt(right_probe), c.right);
     EXPECT_EQ(opener.opened.empty() ? QString() : opener.opened.back(), QString::fromLatin1(c.opened));
     EXPECT_EQ(Shown(), QStringLiteral("frames.htm"));
   }
@@ -467,7 +477,7 @@ TEST_F(PreviewTest, ATitleShowsOnTheSecondTickGoesAfterTheTwentyFirstAndComesBac
   EXPECT_TRUE(tooltip.timHint().isActive());
   EXPECT_EQ(shown_after_ticks(22), QStringLiteral("-SSSSSSSSSSSSSSSSSSS--"));
   EXPECT_FALSE(tooltip.timHint().isActive());
-  EXPECT_EQ(tooltip.hint()->text(), QString());
+  EXPECT_FALSE(tooltip.hint()->isVisible());
   // Resting on, or moving within, the same element brings nothing back.
   QTest::mouseMove(Input(), CentreOf(QStringLiteral("one")) + QPoint(5, 5));
   Settle();

@@ -42,20 +42,14 @@ constexpr char kOwnScript[] = R"JS(
   }
   mend('a[href], area[href]', 'href');
   mend('form[action]', 'action');
-  function framePath(w) {
-    var path = [];
-    while (w !== w.parent) {
-      var parent = w.parent;
-      for (var i = 0; i < parent.frames.length; i++) {
-        if (parent.frames[i] === w) { path.unshift(i); break; }
-      }
-      w = parent;
-    }
-    return path;
-  }
+  // A form for one of the project's pages is sent by the view into its target frame;
+  // the preview looks at it on its way. Any other form is reported instead of sent.
   document.addEventListener('submit', function (event) {
-    event.preventDefault();
     var form = event.target;
+    var action = (form.getAttribute('action') || '').trim();
+    if (action !== '' && form.action.indexOf('%2/') === 0) return;
+    event.preventDefault();
+    if (action === '') return;
     var fields = [];
     new FormData(form).forEach(function (value, name) {
       if (typeof value !== 'string') value = value.name;
@@ -67,33 +61,9 @@ constexpr char kOwnScript[] = R"JS(
     }
     console.log(token + JSON.stringify({
       action: form.getAttribute('action') || '', resolved: form.action,
-      method: form.getAttribute('method') || '', target: form.getAttribute('target') || '',
-      fields: fields, frame: framePath(window)}));
+      method: form.getAttribute('method') || '', fields: fields}));
   }, true);
 })();
-)JS";
-
-// Finds the frame and navigates it, in our own world of the top frame.
-constexpr char kLoadIntoFrame[] = R"JS(
-(function (path, target, url) {
-  var w = window;
-  for (var i = 0; i < path.length && w.frames[path[i]]; i++) w = w.frames[path[i]];
-  function named(win, name) {
-    for (var k = 0; k < win.frames.length; k++) {
-      var frame = win.frames[k];
-      if (frame.name === name) return frame;
-      var inner = named(frame, name);
-      if (inner) return inner;
-    }
-    return null;
-  }
-  var lower = target.toLowerCase();
-  var into = (lower === '' || lower === '_self') ? w
-           : lower === '_parent' ? w.parent
-           : (lower === '_top' || lower === '_blank') ? window
-           : (named(window, target) || window);
-  into.location.href = url;
-})(%1, %2, %3);
 )JS";
 
 QString JsonText(const QJsonValue& value) {
@@ -198,29 +168,21 @@ void PreviewPage::HTMLFormSubmit(const SubmittedForm& form) {
     OpenOnDesktop(address, address.toDisplayString());
     return;
   }
-  if (form.action.trimmed().isEmpty()) return;
-  std::optional<std::string> path = PathOf(form.resolved);
-  if (!path || !IsHtmlFile(*path)) return;
-  std::optional<std::string> found = FindProjectFile(*path);
-  if (!found) return;
-  LoadIntoFrame(ProjectFileUrl(*found), form.target, form.frame);
+  // A local action on the project's files never comes here: the view sends it, and the
+  // navigation request decides (HTMLFormTarget). Anything else names no file.
 }
 
-void PreviewPage::LoadIntoFrame(const QUrl& url, const QString& target, const QList<int>& frame) {
-  QJsonArray path;
-  for (int index : frame) path.append(index);
-  const QString script = QString::fromLatin1(kLoadIntoFrame)
-                             .arg(QString::fromUtf8(QJsonDocument(path).toJson(QJsonDocument::Compact)),
-                                  JsonText(target), JsonText(url.toString(QUrl::FullyEncoded)));
-  runJavaScript(script, QWebEngineScript::ApplicationWorld);
+bool PreviewPage::HTMLFormTarget(const QUrl& url) {
+  std::optional<std::string> path = PathOfProjectUrl(url);
+  return path && IsHtmlFile(*path) && FindProjectFile(*path);
 }
 
 bool PreviewPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
   Q_UNUSED(is_main_frame);
   if (type == NavigationTypeLinkClicked) return HTMLHotSpotTargetClick(url);
-  // Forms are reported by our script and never sent by the view; anything else that
-  // moves a frame (a refresh, a redirect, our own loads) stays with the project's files.
-  if (type == NavigationTypeFormSubmitted) return false;
+  if (type == NavigationTypeFormSubmitted) return HTMLFormTarget(url);
+  // Anything else that moves a frame (a refresh, a redirect, our own loads) stays with
+  // the project's files.
   return url.scheme() == QLatin1String(kProjectScheme) || RequestGuard::IsInline(url.scheme());
 }
 
@@ -243,9 +205,7 @@ void PreviewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
   form.action = report.value(QLatin1String("action")).toString();
   form.resolved = QUrl(report.value(QLatin1String("resolved")).toString());
   form.method = report.value(QLatin1String("method")).toString();
-  form.target = report.value(QLatin1String("target")).toString();
   for (const QJsonValue& field : report.value(QLatin1String("fields")).toArray()) form.fields << field.toString();
-  for (const QJsonValue& index : report.value(QLatin1String("frame")).toArray()) form.frame << index.toInt();
   HTMLFormSubmit(form);
 }
 

@@ -4,11 +4,12 @@
 // - a file of any other type, and an address with a scheme (web, mail...), goes to
 //   the desktop's program for it;
 // - a form that goes to the web opens in the desktop's browser with its fields; a
-//   local form action loads its page into the form's target frame.
+//   local form action loads its page into the form's target frame when it exists.
 // The preview runs no script of the pages: a page can read nothing, send nothing and
 // start nothing by itself, so every click and every submitted form is the person's.
 // A small script of our own, in a world of its own that the page cannot see, reports
-// submitted forms and reads a page's relative "file:" links against the page.
+// the forms that do not go to the project's files, and reads a page's relative
+// "file:" links against the page.
 #pragma once
 
 #include <QList>
@@ -23,9 +24,7 @@ struct SubmittedForm {
   QString action;      // the action attribute as written
   QUrl resolved;       // the action read against the page
   QString method;      // as written
-  QString target;      // the target frame's name, as written
   QStringList fields;  // name=value, each percent-encoded, in the form's order
-  QList<int> frame;    // the form's frame: indexes from the top frame down
 };
 
 // The address a web form opens: the action, trimmed, then the fields joined by "&",
@@ -41,12 +40,12 @@ class PreviewPage : public QWebEnginePage {
 
   // HTMLHotSpotTargetClick: true when the view follows the clicked `url` itself.
   bool HTMLHotSpotTargetClick(const QUrl& url);
-  // HTMLFormSubmit.
+  // HTMLFormSubmit, for a form whose action is not one of the project's files: a form
+  // for the web opens in the desktop's browser; any other names no file.
   void HTMLFormSubmit(const SubmittedForm& form);
-  // Loads `url` into the frame named `target` as seen from the frame at `frame`
-  // ("" and "_self" that frame, "_parent" its parent, "_top", "_blank" and an unknown
-  // name the whole view).
-  void LoadIntoFrame(const QUrl& url, const QString& target, const QList<int>& frame);
+  // For a form sent to `url` on the project's files: true when the view loads it into
+  // the form's target frame, which it does for an existing page.
+  bool HTMLFormTarget(const QUrl& url);
 
  signals:
   // The desktop could not open what the person clicked (no program for it, a missing
