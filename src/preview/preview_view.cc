@@ -154,8 +154,11 @@ bool PreviewView::HTMLKeyDown(const QKeyEvent& key) {
 }
 
 bool PreviewView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == this && event->type() == QEvent::ChildAdded) {
-    if (QWidget* proxy = focusProxy()) proxy->installEventFilter(this);
+  // The engine's widget that receives the keys and the mouse comes and goes with its
+  // page; it is watched from the moment it is there.
+  if (watched == this && focusProxy() != watched_input_) {
+    watched_input_ = focusProxy();
+    if (watched_input_) watched_input_->installEventFilter(this);
   }
   if (watched != this && watched == focusProxy()) {
     if (event->type() == QEvent::KeyPress && HTMLKeyDown(*static_cast<QKeyEvent*>(event))) return true;

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -75,6 +76,7 @@ class PreviewView : public QWebEngineView {
   TitleTooltip* tooltip_;
   PreviewHistory history_;
   bool moving_in_history_ = false;
+  QPointer<QWidget> watched_input_;
 };
 
 }  // namespace tavrin
