@@ -29,7 +29,6 @@ TitleTooltip::TitleTooltip(QWebEngineView* view) : QObject(view), view_(view) {
   hint_->setMargin(2);
   hint_->setWordWrap(true);
   hint_->setTextFormat(Qt::PlainText);
-  hint_->setMaximumWidth(kHintWidth);
   timer_.setInterval(kTickMs);
   connect(&timer_, &QTimer::timeout, this, &TitleTooltip::Tick);
   view_->installEventFilter(this);
@@ -88,7 +87,11 @@ void TitleTooltip::Tick() {
     Stop();
   } else if (counter_ >= kFirstShownTick && !shown_) {
     hint_->setText(title);
-    hint_->adjustSize();
+    // One line where it fits in the hint's width, wrapped at that width otherwise.
+    const int frame = 2 * (hint_->margin() + hint_->frameWidth()) + 2;
+    const int width = qMin(kHintWidth, hint_->fontMetrics().horizontalAdvance(title) + frame);
+    hint_->setFixedWidth(width);
+    hint_->setFixedHeight(hint_->heightForWidth(width));
     hint_->move(mouse + QPoint(0, kHintBelowMouse));
     hint_->show();
     shown_ = true;
