@@ -60,7 +60,7 @@ constexpr char kOwnScript[] = R"JS(
       fields.push(encodeURIComponent(submitter.name) + '=' + encodeURIComponent(submitter.value || ''));
     }
     console.log(token + JSON.stringify({
-      action: form.getAttribute('action') || '', resolved: form.action,
+      action: form.getAttribute('action') || '',
       method: form.getAttribute('method') || '', fields: fields}));
   }, true);
 })();
@@ -203,7 +203,6 @@ void PreviewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
   const QJsonObject report = QJsonDocument::fromJson(message.mid(token_.size()).toUtf8()).object();
   SubmittedForm form;
   form.action = report.value(QLatin1String("action")).toString();
-  form.resolved = QUrl(report.value(QLatin1String("resolved")).toString());
   form.method = report.value(QLatin1String("method")).toString();
   for (const QJsonValue& field : report.value(QLatin1String("fields")).toArray()) form.fields << field.toString();
   HTMLFormSubmit(form);

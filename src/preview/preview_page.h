@@ -22,7 +22,6 @@ namespace tavrin {
 // A form the person submitted, as our script reports it.
 struct SubmittedForm {
   QString action;      // the action attribute as written
-  QUrl resolved;       // the action read against the page
   QString method;      // as written
   QStringList fields;  // name=value, each percent-encoded, in the form's order
 };
