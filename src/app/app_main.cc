@@ -23,6 +23,7 @@
 #include "platform/text.h"
 #include "preview/brand_preview.h"
 #include "preview/intro_page.h"
+#include "preview/project_scheme.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   RegisterIntroScheme();
   RegisterBrandScheme();
+  RegisterProjectScheme();
   // WebEngine describes its graphics set-up on every start; that is no news to a user.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
   if (unattended) {

@@ -1,11 +1,11 @@
 #include "app/desktop_launch.h"
 
-#include <QDesktopServices>
 #include <QProcess>
 
 #include "app/catalog_text.h"
 #include "app/message_service.h"
 #include "i18n/message_catalog.h"
+#include "preview/desktop_opener.h"
 
 namespace tavrin {
 
@@ -21,7 +21,7 @@ void Report(QWidget* parent, Msg message, const QString& name) {
 }  // namespace
 
 bool OpenWithDesktop(QWidget* parent, const QUrl& url, const QString& shown) {
-  if (QDesktopServices::openUrl(url)) return true;
+  if (DesktopOpener::Current().Open(url)) return true;
   QString name = !shown.isEmpty() ? shown : url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
   Report(parent, Msg::kNoProgramToOpen, name);
   return false;

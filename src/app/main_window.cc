@@ -26,6 +26,7 @@
 #include "platform/program_folder.h"
 #include "platform/text.h"
 #include "preview/intro_page.h"
+#include "preview/preview_view.h"
 #include "project/file_kinds.h"
 #include "ui_common/toolkit_translations.h"
 
@@ -51,18 +52,24 @@ TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder, std:
   setFont(font);
 
   HTMLStart = new QWebEngineView(this);
-  HTML = new QWebEngineView(this);
+  HTML = new PreviewView(settings_, this);
   views_ = new QStackedWidget(this);
   views_->addWidget(HTML);
   views_->addWidget(HTMLStart);
   views_->setCurrentWidget(HTMLStart);  // the introduction covers the preview
   setCentralWidget(views_);
   intro_ = new IntroPage(HTMLStart);  // the welcome page, until a project is opened
-  connect(HTML->page(), &QWebEnginePage::linkHovered, this, [this](const QString& url) { status_link_->setText(url); });
 
   status_link_ = new QLabel(this);
   status_link_->setFixedWidth(400);
   statusBar()->addWidget(status_link_);
+  connect(HTML, &PreviewView::linkCovered, status_link_, &QLabel::setText);
+  connect(HTML, &PreviewView::historyChanged, this, &TfrmHaupt::HTMLHistoryChange);
+  connect(HTML->page(), &PreviewPage::openFailed, this, &TfrmHaupt::ReportOpenFailure);
+  // The introduction shares the preview's context menu (it has no history of its own).
+  HTMLStart->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(HTMLStart, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { HTML->popRightClick->popup(HTMLStart->mapToGlobal(at)); });
 
   BuildActions();
   BuildToolBar();
@@ -193,6 +200,8 @@ void TfrmHaupt::InitSprache() {
   sbSpeichern->setText(Message(Msg::kSave));
   sbStartseite->setText(Message(Msg::kStartPage));
   sbUeber->setText(Message(Msg::kAbout));
+  HTML->menZurueck->setText(Message(Msg::kBack));
+  HTML->menVorwaerts->setText(Message(Msg::kForward));
   BuildLanguageMenu();
   if (intro_) intro_->FollowLanguage();
 }
@@ -283,12 +292,22 @@ void TfrmHaupt::HideIntroduction() {
 
 void TfrmHaupt::ShowStartPageInPreview() { ShowPageInPreview(settings_.Projekt.Startdatei); }
 
-void TfrmHaupt::ShowPageInPreview(const std::string& start) {
-  HTML->history()->clear();
-  HTML->setHtml(QString());
-  if (!start.empty() && QFileInfo::exists(QString::fromStdString(start))) {
-    HTML->load(QUrl::fromLocalFile(QString::fromStdString(start)));
-  }
+void TfrmHaupt::ShowPageInPreview(const std::string& path) {
+  HTML->Clear();
+  if (!path.empty()) HTML->LoadFile(path);
+}
+
+void TfrmHaupt::HTMLHistoryChange(bool can_go_back, bool can_go_forward) {
+  Q_UNUSED(can_go_back);
+  Q_UNUSED(can_go_forward);  // the view's own menu entries follow it already
+  if (isEnabled() && isVisible()) HTML->setFocus();
+}
+
+void TfrmHaupt::ReportOpenFailure(const QString& shown, bool is_program) {
+  const std::string text = FillPlaceholders(
+      MessageText(is_program ? Msg::kPreviewStartsNoProgram : Msg::kCannotOpenFromPreview), {shown.toStdString()});
+  MessageService::Current().Show(this, QStringLiteral("Tavrin"), FromUtf8(text), MessageService::Icon::kWarning,
+                                 MessageService::Buttons::kOk);
 }
 
 void TfrmHaupt::ShowOptions() {
@@ -306,8 +325,7 @@ void TfrmHaupt::ShowOptions() {
 void TfrmHaupt::NewBlankTemplate() {
   ResetHere();
   EnableProjectCommands();
-  HTML->history()->clear();
-  HTML->setHtml(QString());
+  HTML->Clear();
   HideIntroduction();
 }
 

@@ -96,7 +96,7 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   std::array<QAction*, kMaxRecentProjects> menProjektLaden{};
   QAction* menTrennlinie2 = nullptr;
   QWebEngineView* HTMLStart = nullptr;
-  QWebEngineView* HTML = nullptr;
+  class PreviewView* HTML = nullptr;
   class IntroPage* intro_ = nullptr;
 
  protected:
@@ -112,6 +112,8 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   void HideIntroduction();
   void ShowStartPageInPreview();
   void ShowPageInPreview(const std::string& path);
+  void HTMLHistoryChange(bool can_go_back, bool can_go_forward);
+  void ReportOpenFailure(const QString& shown, bool is_program);
   void ReportFileResult(const ProjectFileResult& result);
   void AskAndOpen();
   void AskAndSaveAs();

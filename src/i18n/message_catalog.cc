@@ -239,6 +239,10 @@ constexpr CatalogEntry kCatalog[] = {
     {Msg::kNoProgramToOpen, "The desktop has no program that could open %s.",
      "Der Desktop hat kein Programm, das %s öffnen könnte."},
     {Msg::kProgramNotStarted, "%s could not be started.", "%s konnte nicht gestartet werden."},
+    {Msg::kCannotOpenFromPreview, "'%s' could not be opened: the file is missing or no program is set up for it.",
+     "'%s' konnte nicht geöffnet werden: Die Datei fehlt, oder es ist kein Programm dafür eingerichtet."},
+    {Msg::kPreviewStartsNoProgram, "'%s' is a program. The preview does not start programs.",
+     "'%s' ist ein Programm. Die Vorschau startet keine Programme."},
 };
 
 constexpr bool NumbersAscendWithinRange() {

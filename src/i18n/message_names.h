@@ -154,6 +154,8 @@ enum class Msg : int {
   kUnattendedUsage = 162,         // how Tavrin is started from a command line
   kNoProgramToOpen = 163,         // the desktop found no program for an address or a file
   kProgramNotStarted = 164,       // a program (the reader, an executable output) did not start
+  kCannotOpenFromPreview = 180,   // a file or address clicked in the preview that the desktop could not open
+  kPreviewStartsNoProgram = 181,  // a program clicked in the preview, which it does not start
 };
 
 // The message's number in the catalog.

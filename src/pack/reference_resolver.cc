@@ -26,8 +26,8 @@ std::vector<std::string_view> FolderNames(std::string_view folder) {
   return names;
 }
 
-// What `path` names on disk, trying a Latin-1 reading of a name that is not UTF-8
-// when it names no regular file; the path a file was found under goes to `path`.
+}  // namespace
+
 FileLookup::Found FindReferencedFile(FileLookup& files, std::string& path) {
   FileLookup::Found found = files.Resolve(path);
   if (found.kind == FileLookup::Kind::kFile || IsValidUtf8(path)) return found;
@@ -37,8 +37,6 @@ FileLookup::Found FindReferencedFile(FileLookup& files, std::string& path) {
   if (other.kind != FileLookup::Kind::kMissing) path = std::move(converted);
   return other;
 }
-
-}  // namespace
 
 std::string RelativeToStartFolder(std::string_view path, std::string_view start_folder) {
   std::string target_folder = FolderOf(path);

@@ -73,6 +73,12 @@ struct WebReading {
 };
 std::optional<WebReading> WebServerReading(std::string_view reference);
 
+// What the absolute `path` names on disk, found as every reference of the build is
+// (case-insensitively, either separator), trying a Latin-1 reading of a name that is
+// not UTF-8 when it names no regular file; the path a file was found under goes to
+// `path`.
+FileLookup::Found FindReferencedFile(FileLookup& files, std::string& path);
+
 // `path`'s folder relative to `start_folder` ("..\" per level up, folder names with
 // "\"), followed by its file name; folder names compare without regard to case.
 std::string RelativeToStartFolder(std::string_view path, std::string_view start_folder);

@@ -2,12 +2,12 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QMimeDatabase>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
 #include "i18n/message_catalog.h"
+#include "preview/mime_types.h"
 #include "project/file_kinds.h"
 #include "reader/entry_limits.h"
 #include "reader/entry_urls.h"
@@ -18,18 +18,6 @@ namespace tavrin {
 
 bool IsPage(const QString& name, const QByteArray& mime_type) {
   return mime_type == "text/html" || IsHtmlFile(name.toStdString());
-}
-
-QByteArray MimeTypeOf(const QString& name) {
-  QString lower = name.toLower();
-  // Pages and stylesheets are 8-bit text; the page's own meta tag names its charset.
-  if (lower.endsWith(".htm") || lower.endsWith(".html") || lower.endsWith(".shtml") || lower.endsWith(".php")) {
-    return "text/html";
-  }
-  if (lower.endsWith(".css")) return "text/css";
-  if (lower.endsWith(".js")) return "text/javascript";
-  static QMimeDatabase database;
-  return database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8();
 }
 
 void EntrySchemeHandler::RegisterScheme() {

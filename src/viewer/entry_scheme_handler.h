@@ -35,9 +35,6 @@ class EntrySchemeHandler : public QWebEngineUrlSchemeHandler {
   int language_;
 };
 
-// The MIME type for a file name, by its extension.
-QByteArray MimeTypeOf(const QString& name);
-
 // Whether the view parses an entry of this name and type as a page.
 bool IsPage(const QString& name, const QByteArray& mime_type);
 

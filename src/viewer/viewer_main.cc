@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "platform/random_access_file.h"
+#include "preview/request_guard.h"
 #include "reader/entry_urls.h"
 #include "reader/viewer_command_line.h"
 #include "reader/viewer_texts.h"
 #include "ui_common/toolkit_translations.h"
 #include "viewer/entry_scheme_handler.h"
 #include "viewer/password_check.h"
-#include "viewer/request_guard.h"
 #include "reader/viewer_document.h"
 #include "viewer/viewer_page.h"
 #include "viewer/viewer_window.h"
@@ -60,7 +60,7 @@ QWebEngineProfile* MakeProfile(ViewerDocument& document, QObject* parent) {
   auto* profile = new QWebEngineProfile(parent);
   profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-  profile->setUrlRequestInterceptor(new RequestGuard(profile));
+  profile->setUrlRequestInterceptor(new RequestGuard({QString::fromLatin1(kEntryScheme)}, profile));
   profile->installUrlSchemeHandler(kEntryScheme, new EntrySchemeHandler(document, profile));
   QWebEngineSettings* settings = profile->settings();
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

@@ -4,9 +4,9 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "preview/request_guard.h"
 #include "project/file_kinds.h"
 #include "reader/entry_urls.h"
-#include "viewer/request_guard.h"
 
 namespace tavrin {
 
@@ -40,7 +40,7 @@ ViewerPage::Target ViewerPage::TargetOf(const QUrl& url, size_t& entry) const {
     }
     return Target::kPage;
   }
-  if (RequestGuard::IsInside(scheme)) return Target::kPage;
+  if (RequestGuard::IsInline(scheme)) return Target::kPage;
   if (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp") return Target::kExternal;
   return Target::kRefused;
 }

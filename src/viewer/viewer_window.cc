@@ -3,7 +3,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -36,6 +35,7 @@
 #include "i18n/message_catalog.h"
 #include "i18n/version.h"
 #include "platform/text.h"
+#include "preview/desktop_opener.h"
 #include "reader/entry_limits.h"
 #include "reader/entry_urls.h"
 #include "reader/extra_file_name.h"
@@ -519,7 +519,7 @@ void ViewerWindow::OpenExternal(const QUrl& url) {
     return;
   }
   // The desktop answers whether it found a program; a person is told when it did not.
-  if (!QDesktopServices::openUrl(url)) {
+  if (!DesktopOpener::Current().Open(url)) {
     Tell(Text(ViewerText::NoProgramToOpen).replace(QStringLiteral("%s"), url.toDisplayString()), true);
   }
 }
@@ -545,7 +545,7 @@ void ViewerWindow::OpenExtraFile(size_t entry) {
     Tell(Text(ViewerText::CannotOpen).replace(QStringLiteral("%s"), name), true);
     return;
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(written))) {
+  if (!DesktopOpener::Current().Open(QUrl::fromLocalFile(written))) {
     Tell(Text(ViewerText::NoProgramToOpen).replace(QStringLiteral("%s"), name), true);
   }
 }

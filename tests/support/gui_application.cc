@@ -14,6 +14,7 @@
 
 #include "preview/brand_preview.h"
 #include "preview/intro_page.h"
+#include "preview/project_scheme.h"
 #include "support/virtual_display.h"
 
 namespace tavrin::test {
@@ -46,6 +47,7 @@ void EnsureGuiApplication() {
   ::setenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false", 0);
   RegisterIntroScheme();
   RegisterBrandScheme();
+  RegisterProjectScheme();
   static int argc = 1;
   static char name[] = "tavrin_tests";
   static char* argv[] = {name, nullptr};

@@ -1,0 +1,122 @@
+#include "preview/project_scheme.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include "pack/reference_resolver.h"
+#include "platform/file_lookup.h"
+#include "platform/paths.h"
+#include "platform/posix_file.h"
+#include "platform/text.h"
+#include "preview/mime_types.h"
+#include "project/file_kinds.h"
+#include "reader/entry_limits.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr char kHost[] = "files";
+
+// Reads the whole page from `file`; nothing when it is larger than a page may be.
+// REQUIRES: `file` is open (read errors raise FileError).
+std::optional<std::string> ReadPage(PosixFile& file) {
+  std::string page;
+  char buffer[65536];
+  while (size_t got = file.Read(buffer, sizeof buffer)) {
+    if (page.size() + got > kMaxPageSize) return std::nullopt;
+    page.append(buffer, got);
+  }
+  return page;
+}
+
+}  // namespace
+
+void RegisterProjectScheme() {
+  if (QWebEngineUrlScheme::schemeByName(kProjectScheme).name() == kProjectScheme) return;
+  QWebEngineUrlScheme scheme(kProjectScheme);
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                  QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+  QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QUrl ProjectFileUrl(const std::string& path) {
+  QByteArray encoded = QUrl::toPercentEncoding(QByteArray::fromStdString(path), "/");
+  return QUrl(
+      QStringLiteral("%1://%2").arg(QLatin1String(kProjectScheme), QLatin1String(kHost)) + QString::fromLatin1(encoded),
+      QUrl::StrictMode);
+}
+
+std::optional<std::string> PathOfProjectUrl(const QUrl& url) {
+  if (url.scheme() != QLatin1String(kProjectScheme)) return std::nullopt;
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+std::optional<std::string> FindProjectFile(const std::string& path) {
+  // A new lookup each time: the person edits the site while it is shown.
+  FileLookup files;
+  std::string found_as = path;
+  FileLookup::Found found = FindReferencedFile(files, found_as);
+  if (found.kind != FileLookup::Kind::kFile) return std::nullopt;
+  return found.path;
+}
+
+bool IsShownInPreview(const std::string& name) {
+  static const char* const kOthers[] = {".css", ".svg", ".ico", ".webp", ".woff", ".woff2", ".ttf", ".otf"};
+  if (IsHtmlFile(name) || IsImageFile(name)) return true;
+  std::string extension = AsciiLower(ExtensionOf(name));
+  for (const char* other : kOthers) {
+    if (extension == other) return true;
+  }
+  return false;
+}
+
+ProjectSchemeHandler::ProjectSchemeHandler(IncludeText include_text, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), include_text_(std::move(include_text)) {}
+
+void ProjectSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  std::optional<std::string> path = PathOfProjectUrl(job->requestUrl());
+  std::optional<std::string> file = path ? FindProjectFile(*path) : std::nullopt;
+  if (!file || !IsShownInPreview(*file)) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  try {
+    // Opened without blocking and checked by the descriptor: a pipe put in the file's
+    // place cannot hang the view.
+    PosixFile opened = PosixFile::OpenForReading(*file);
+    if (IsHtmlFile(*file)) {
+      ReplyWithPage(job, opened);
+    } else {
+      ReplyWithStream(job, opened, *file);
+    }
+  } catch (const FileError&) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+  }
+}
+
+void ProjectSchemeHandler::ReplyWithPage(QWebEngineUrlRequestJob* job, PosixFile& opened) {
+  std::optional<std::string> page = ReadPage(opened);
+  if (!page) {
+    job->fail(QWebEngineUrlRequestJob::RequestFailed);
+    return;
+  }
+  auto* buffer = new QBuffer(job);
+  buffer->setData(QByteArray::fromStdString(ExpandIncludeDirectives(*page, include_text_)));
+  job->reply("text/html", buffer);
+}
+
+void ProjectSchemeHandler::ReplyWithStream(QWebEngineUrlRequestJob* job, PosixFile& opened, const std::string& file) {
+  auto* stream = new QFile(job);
+  if (!stream->open(opened.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    job->fail(QWebEngineUrlRequestJob::RequestFailed);
+    return;
+  }
+  opened.Release();  // the QFile closes it now
+  job->reply(MimeTypeOf(QString::fromStdString(file)), stream);
+}
+
+}  // namespace tavrin
