@@ -1,9 +1,11 @@
 #include "format/entry_archive.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <tuple>
 #include <vector>
 
@@ -101,6 +103,37 @@ struct DeflateStream {
   throw FileError(FileError::Kind::kInOut, 1000, "A file is too large for an entry of the output file");
 }
 
+// One libdeflate compressor per thread, made on first use: making one costs more than
+// packing a small page.
+libdeflate_compressor& ThreadCompressor() {
+  struct Owner {
+    ~Owner() { libdeflate_free_compressor(compressor); }
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+  };
+  thread_local Owner owner;
+  if (!owner.compressor) throw std::bad_alloc();
+  return *owner.compressor;
+}
+
+// The archive of a content held whole in memory, compressed in one call.
+std::string PackWhole(std::string_view content, std::time_t mtime) {
+  MemberFields member;
+  std::tie(member.dos_time, member.dos_date) = DosTimeAndDate(mtime);
+  member.crc = libdeflate_crc32(0, content.data(), content.size());
+  member.uncompressed = static_cast<uint32_t>(content.size());
+
+  libdeflate_compressor& compressor = ThreadCompressor();
+  std::string archive(kEntryHeaderSize + libdeflate_deflate_compress_bound(&compressor, content.size()), '\0');
+  size_t compressed = libdeflate_deflate_compress(&compressor, content.data(), content.size(),
+                                                  archive.data() + kEntryHeaderSize, archive.size() - kEntryHeaderSize);
+  if (compressed == 0) throw std::runtime_error("The compression failed");
+  member.compressed = static_cast<uint32_t>(compressed);
+  archive.resize(kEntryHeaderSize + compressed);
+  archive.replace(0, kEntryHeaderSize, LocalHeader(member));
+  archive += CentralDirectoryAndEnd(member);
+  return archive;
+}
+
 }  // namespace
 
 ArchiveInfo WriteEntryArchive(const ContentReader& read, ArchiveSink& sink, std::time_t mtime,
@@ -170,7 +203,10 @@ ArchiveInfo WriteEntryArchive(const PieceSource& next_piece, ArchiveSink& sink, 
 }
 
 std::string PackBytes(std::string_view content, std::time_t mtime, const std::function<bool()>& should_stop) {
-  // Deflate reads the content where it lies, in pieces so that a stop is seen in time.
+  if (should_stop && should_stop()) throw PackCancelled();
+  if (content.size() <= kLargestWholePack) return PackWhole(content, mtime);
+  // A larger content goes through the streaming compressor, in pieces read where the
+  // content lies, so that a stop is seen in time.
   size_t position = 0;
   PieceSource next_piece = [&]() {
     std::string_view piece = content.substr(position, kPieceSize * 4);

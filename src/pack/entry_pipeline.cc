@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 
-#include "format/entry_archive.h"
 #include "platform/file_error.h"
 
 namespace tavrin {
@@ -23,6 +23,41 @@ EntryPipeline::~EntryPipeline() {
   work_ready_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
+
+namespace {
+
+// The archive of a file found no larger than the stream threshold: read whole and packed
+// in one call. A file that grew past the threshold since is packed in pieces instead, so
+// what is read stays bounded.
+std::string PackSmallFile(PosixFile& file, int64_t size, std::time_t mtime, const std::function<bool()>& should_stop) {
+  constexpr size_t kMost = static_cast<size_t>(EntryPipeline::kStreamThreshold) + 1;
+  // Room for one byte more than the file had shows whether it grew.
+  std::string content(std::min(static_cast<size_t>(std::max<int64_t>(size, 0)) + 1, kMost), '\0');
+  size_t length = 0;
+  while (length < kMost) {
+    if (length == content.size()) content.resize(std::min(content.size() * 2, kMost));
+    size_t n = file.Read(content.data() + length, content.size() - length);
+    if (n == 0) break;
+    length += n;
+  }
+  if (length <= static_cast<size_t>(EntryPipeline::kStreamThreshold)) {
+    content.resize(length);
+    return PackBytes(content, mtime, should_stop);
+  }
+  size_t given = 0;
+  ContentReader read = [&](char* buffer, size_t size) -> size_t {
+    if (given == length) return file.Read(buffer, size);
+    size_t n = std::min(size, length - given);
+    std::copy_n(content.data() + given, n, buffer);
+    given += n;
+    return n;
+  };
+  MemoryArchiveSink sink;
+  WriteEntryArchive(read, sink, mtime, should_stop);
+  return std::move(sink.archive);
+}
+
+}  // namespace
 
 void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_stop) {
   Job& job = *this;
@@ -51,10 +86,7 @@ void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_st
       job.file = std::move(file);
       return;
     }
-    ContentReader read = [&file](char* buffer, size_t size) { return file.Read(buffer, size); };
-    MemoryArchiveSink sink;
-    WriteEntryArchive(read, sink, job.mtime, should_stop);
-    job.archive = std::move(sink.archive);
+    job.archive = PackSmallFile(file, info.st_size, job.mtime, should_stop);
   } catch (...) {
     job.error = std::current_exception();
   }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "format/entry_archive.h"
 #include "platform/file_lookup.h"
 #include "platform/posix_file.h"
 
@@ -26,8 +27,9 @@ namespace tavrin {
 
 class EntryPipeline {
  public:
-  // Files larger than this are streamed by the writer instead of packed ahead.
-  static constexpr int64_t kStreamThreshold = 4 << 20;
+  // Files larger than this are streamed by the writer instead of packed ahead; the
+  // others are read whole and compressed in one call.
+  static constexpr int64_t kStreamThreshold = kLargestWholePack;
 
   // Work for the workers. `done` is set by the pipeline once Run has returned.
   struct Task {
