@@ -103,34 +103,49 @@ struct DeflateStream {
   throw FileError(FileError::Kind::kInOut, 1000, "A file is too large for an entry of the output file");
 }
 
-// One libdeflate compressor per thread, made on first use: making one costs more than
-// packing a small page.
-libdeflate_compressor& ThreadCompressor() {
-  struct Owner {
-    ~Owner() { libdeflate_free_compressor(compressor); }
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-  };
-  thread_local Owner owner;
-  if (!owner.compressor) throw std::bad_alloc();
-  return *owner.compressor;
-}
+// What each thread keeps for packing whole contents, made on first use: a libdeflate
+// compressor (making one costs more than packing a small page) and the room its output
+// goes to, kept so that packing page after page does not fault fresh memory in.
+struct WholePacker {
+  WholePacker() : compressor(libdeflate_alloc_compressor(6)) {
+    if (!compressor) throw std::bad_alloc();
+  }
+  ~WholePacker() { libdeflate_free_compressor(compressor); }
+  WholePacker(const WholePacker&) = delete;
+  WholePacker& operator=(const WholePacker&) = delete;
+
+  // The compressed form of `content`, valid until the next call on this thread.
+  std::string_view Compress(std::string_view content) {
+    size_t bound = libdeflate_deflate_compress_bound(compressor, content.size());
+    if (bound > room_size) {
+      room.reset(new char[bound]);
+      room_size = bound;
+    }
+    size_t size = libdeflate_deflate_compress(compressor, content.data(), content.size(), room.get(), room_size);
+    if (size == 0) throw std::runtime_error("The compression failed");
+    return std::string_view(room.get(), size);
+  }
+
+  libdeflate_compressor* compressor;
+  std::unique_ptr<char[]> room;
+  size_t room_size = 0;
+};
 
 // The archive of a content held whole in memory, compressed in one call.
 std::string PackWhole(std::string_view content, std::time_t mtime) {
+  thread_local WholePacker packer;
   MemberFields member;
   std::tie(member.dos_time, member.dos_date) = DosTimeAndDate(mtime);
   member.crc = libdeflate_crc32(0, content.data(), content.size());
   member.uncompressed = static_cast<uint32_t>(content.size());
+  std::string_view compressed = packer.Compress(content);
+  member.compressed = static_cast<uint32_t>(compressed.size());
 
-  libdeflate_compressor& compressor = ThreadCompressor();
-  std::string archive(kEntryHeaderSize + libdeflate_deflate_compress_bound(&compressor, content.size()), '\0');
-  size_t compressed = libdeflate_deflate_compress(&compressor, content.data(), content.size(),
-                                                  archive.data() + kEntryHeaderSize, archive.size() - kEntryHeaderSize);
-  if (compressed == 0) throw std::runtime_error("The compression failed");
-  member.compressed = static_cast<uint32_t>(compressed);
-  archive.resize(kEntryHeaderSize + compressed);
-  archive.replace(0, kEntryHeaderSize, LocalHeader(member));
-  archive += CentralDirectoryAndEnd(member);
+  std::string archive = LocalHeader(member);
+  std::string closing = CentralDirectoryAndEnd(member);
+  archive.reserve(archive.size() + compressed.size() + closing.size());
+  archive += compressed;
+  archive += closing;
   return archive;
 }
 

@@ -137,6 +137,8 @@ std::string Crawl::NumberPrescan(PagePrescan& scan) {
   for (const PagePrescan::Outside& outside : scan.outside) {
     build_.ReportOutside(scan.page, outside.reference, outside.reason, outside.extension, outside.web_links_would_find);
   }
+  // A page without packed references is written as it was read.
+  if (scan.stand_ins.empty()) return std::move(scan.text);
   std::string text;
   text.reserve(scan.text.size() + scan.stand_ins.size() * 4);
   size_t copied = 0;

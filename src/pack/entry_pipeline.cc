@@ -29,26 +29,23 @@ namespace {
 // The archive of a file found no larger than the stream threshold: read whole and packed
 // in one call. A file that grew past the threshold since is packed in pieces instead, so
 // what is read stays bounded.
-std::string PackSmallFile(PosixFile& file, int64_t size, std::time_t mtime, const std::function<bool()>& should_stop) {
-  constexpr size_t kMost = static_cast<size_t>(EntryPipeline::kStreamThreshold) + 1;
-  // Room for one byte more than the file had shows whether it grew.
-  std::string content(std::min(static_cast<size_t>(std::max<int64_t>(size, 0)) + 1, kMost), '\0');
+std::string PackSmallFile(PosixFile& file, std::time_t mtime, const std::function<bool()>& should_stop) {
+  // Room for one byte more than the threshold shows whether the file grew past it; each
+  // worker keeps its room from file to file.
+  constexpr size_t kRoom = static_cast<size_t>(EntryPipeline::kStreamThreshold) + 1;
+  thread_local std::unique_ptr<char[]> room(new char[kRoom]);
   size_t length = 0;
-  while (length < kMost) {
-    if (length == content.size()) content.resize(std::min(content.size() * 2, kMost));
-    size_t n = file.Read(content.data() + length, content.size() - length);
+  while (length < kRoom) {
+    size_t n = file.Read(room.get() + length, kRoom - length);
     if (n == 0) break;
     length += n;
   }
-  if (length <= static_cast<size_t>(EntryPipeline::kStreamThreshold)) {
-    content.resize(length);
-    return PackBytes(content, mtime, should_stop);
-  }
+  if (length < kRoom) return PackBytes(std::string_view(room.get(), length), mtime, should_stop);
   size_t given = 0;
   ContentReader read = [&](char* buffer, size_t size) -> size_t {
     if (given == length) return file.Read(buffer, size);
     size_t n = std::min(size, length - given);
-    std::copy_n(content.data() + given, n, buffer);
+    std::copy_n(room.get() + given, n, buffer);
     given += n;
     return n;
   };
@@ -86,7 +83,7 @@ void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_st
       job.file = std::move(file);
       return;
     }
-    job.archive = PackSmallFile(file, info.st_size, job.mtime, should_stop);
+    job.archive = PackSmallFile(file, job.mtime, should_stop);
   } catch (...) {
     job.error = std::current_exception();
   }
