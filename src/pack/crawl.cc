@@ -175,6 +175,9 @@ std::shared_ptr<PagePrescan> Crawl::TakePrescan(size_t page) {
   if (it == Prescans.end()) return nullptr;
   std::shared_ptr<PagePrescan> scan = std::move(it->second);
   Prescans.erase(it);
+  // A scan that no worker has begun is taken back: the crawl scans the page itself
+  // rather than wait.
+  if (output_.pipeline().Withdraw(*scan)) return nullptr;
   if (!output_.pipeline().Wait(*scan, [this] { return build_.CheckPoint(); })) return nullptr;
   if (scan->error) std::rethrow_exception(scan->error);
   if (scan->cannot_scan_ahead || scan->stopped) return nullptr;

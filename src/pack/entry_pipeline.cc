@@ -169,11 +169,35 @@ size_t EntryPipeline::Outstanding() const {
   return jobs_.size();
 }
 
+bool EntryPipeline::RemoveQueued(const Task& task) {
+  auto queued = std::find_if(queue_.begin(), queue_.end(),
+                             [&task](const std::shared_ptr<Task>& waiting) { return waiting.get() == &task; });
+  if (queued == queue_.end()) return false;
+  queue_.erase(queued);
+  return true;
+}
+
+bool EntryPipeline::Withdraw(const Task& task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return RemoveQueued(task);
+}
+
 std::shared_ptr<EntryPipeline::Job> EntryPipeline::Take(size_t entry, const std::function<bool()>& tick) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     auto it = jobs_.find(entry);
     if (it == jobs_.end()) return nullptr;
+    if (!it->second->done && RemoveQueued(*it->second)) {
+      // Rather than wait for a worker to come to it, the caller packs it itself.
+      std::shared_ptr<Job> job = it->second;
+      lock.unlock();
+      bool stopped = false;
+      job->Run(own_files_, [&] { return stopped = stopped || (tick && tick()); });
+      lock.lock();
+      job->done = true;
+      if (stopped) return nullptr;
+      continue;
+    }
     if (it->second->done) {
       std::shared_ptr<Job> job = std::move(it->second);
       jobs_.erase(it);
