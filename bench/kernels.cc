@@ -318,8 +318,7 @@ std::string Pack(Packer packer, const std::string& content, const std::function<
   return std::move(sink.archive);
 }
 
-void PackEntry(benchmark::State& bench, const std::string& content, const std::string& origin) {
-  const Packer packer = bench.range(0) == 0 ? Packer::kLibdeflate : Packer::kZlib;
+void PackEntry(benchmark::State& bench, Packer packer, const std::string& content, const std::string& origin) {
   QuietBuild build;
   auto should_stop = [&] { return build.state.CheckPoint(); };
   size_t archive_size = 0;
@@ -330,15 +329,19 @@ void PackEntry(benchmark::State& bench, const std::string& content, const std::s
   }
   bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(content.size()));
   bench.counters["ratio"] = static_cast<double>(archive_size) / static_cast<double>(content.size());
-  bench.SetLabel(std::string(packer == Packer::kLibdeflate ? "libdeflate, " : "zlib, ") + origin);
+  bench.SetLabel(origin);
 }
 
-void BM_PackBytesPage(benchmark::State& bench) { PackEntry(bench, Page().text, Page().origin); }
-BENCHMARK(BM_PackBytesPage)->Arg(0)->Arg(1)->ArgName("zlib")->Unit(benchmark::kMillisecond);
+void BM_PackPage(benchmark::State& bench, Packer packer) { PackEntry(bench, packer, Page().text, Page().origin); }
+BENCHMARK_CAPTURE(BM_PackPage, libdeflate, Packer::kLibdeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackPage, zlib, Packer::kZlib)->Unit(benchmark::kMillisecond);
 
 // Random bytes of the largest size packed in one call.
-void BM_PackBytesIncompressible(benchmark::State& bench) { PackEntry(bench, RandomBytes(), "random bytes"); }
-BENCHMARK(BM_PackBytesIncompressible)->Arg(0)->Arg(1)->ArgName("zlib")->Unit(benchmark::kMillisecond);
+void BM_PackIncompressible(benchmark::State& bench, Packer packer) {
+  PackEntry(bench, packer, RandomBytes(), "random bytes");
+}
+BENCHMARK_CAPTURE(BM_PackIncompressible, libdeflate, Packer::kLibdeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackIncompressible, zlib, Packer::kZlib)->Unit(benchmark::kMillisecond);
 
 // An output to search: the Python documentation packed as `tvx build --web-links` packs
 // it with JavaScript and SVG files admitted, else the sample site. Built once, into a
