@@ -77,8 +77,10 @@ std::string LinkValueOf(std::string_view span, bool keep_line_breaks) {
 // character only from there until the match has ended.
 class AttributePassScanner {
  public:
-  AttributePassScanner(std::string_view text, AttributePass pass, const EditHandler& on_edit)
-      : text_(text), pass_(pass), name_(AttributeName(pass)), on_edit_(on_edit) {
+  // `room` is a string whose memory the output may take over (its content is dropped).
+  AttributePassScanner(std::string_view text, AttributePass pass, const EditHandler& on_edit, std::string room = {})
+      : text_(text), pass_(pass), name_(AttributeName(pass)), on_edit_(on_edit), out_(std::move(room)) {
+    out_.clear();
     tag_.reserve(32);
   }
 
@@ -119,6 +121,8 @@ class AttributePassScanner {
     out_.append(text_.substr(copied_));
     return std::move(out_);
   }
+  // The output's memory when nothing was replaced.
+  std::string TakeRoom() { return std::move(out_); }
 
  private:
   enum class Match { kNone, kName, kNameEquals };
@@ -267,18 +271,37 @@ std::string_view AttributeName(AttributePass pass) {
   return "";
 }
 
+namespace {
+
+// One pass over `text`; a text it changed is replaced by the new one, and the old one's
+// memory goes to `room`, where the next pass can write its output without asking for
+// (and faulting in) fresh memory.
+bool RunPassKeepingRoom(std::string& text, AttributePass pass, const ValueHandler& handle,
+                        const ScanCheckPoint& check_point, const EditHandler& on_edit, std::string& room) {
+  AttributePassScanner scanner(text, pass, on_edit, std::move(room));
+  if (!scanner.Run(handle, check_point)) return false;
+  if (scanner.changed()) {
+    room = std::move(text);
+    text = scanner.TakeResult();
+  } else {
+    room = scanner.TakeRoom();
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
                       const ScanCheckPoint& check_point, const EditHandler& on_edit) {
-  AttributePassScanner scanner(text, pass, on_edit);
-  if (!scanner.Run(handle, check_point)) return false;
-  if (scanner.changed()) text = scanner.TakeResult();
-  return true;
+  std::string room;
+  return RunPassKeepingRoom(text, pass, handle, check_point, on_edit, room);
 }
 
 bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point,
                         const EditHandler& on_edit, const std::function<void()>& after_pass) {
+  std::string room;
   for (AttributePass pass : kAttributePasses) {
-    if (!RunAttributePass(text, pass, handler_for(pass), check_point, on_edit)) return false;
+    if (!RunPassKeepingRoom(text, pass, handler_for(pass), check_point, on_edit, room)) return false;
     if (after_pass) after_pass();
   }
   return true;
