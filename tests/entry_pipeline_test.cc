@@ -38,13 +38,18 @@ TEST(EntryPipelineTest, WorkNoWorkerHasBegunIsNotWaitedFor) {
 
   auto queued = std::make_shared<CountingTask>();
   pipeline.StartTask(queued);
-  pipeline.StartText(5, "<p>text</p>", 1700000000);
+  const std::string page = "<p>" + std::string(EntryPipeline::kPackedAtOnce, 't') + "</p>";
+  pipeline.StartText(5, page, 1700000000);
+  EXPECT_FALSE(pipeline.IsDone(5));
+  // A small text is packed at once, busy worker or not.
+  pipeline.StartText(6, "<p>text</p>", 1700000000);
+  EXPECT_TRUE(pipeline.IsDone(6));
   // Should Take wait for the worker after all, it gives up after a while instead of hanging.
   auto start = std::chrono::steady_clock::now();
   std::shared_ptr<EntryPipeline::Job> job =
       pipeline.Take(5, [start] { return std::chrono::steady_clock::now() - start > std::chrono::seconds(5); });
   ASSERT_NE(job, nullptr);
-  EXPECT_EQ(job->archive, PackBytes("<p>text</p>", 1700000000));
+  EXPECT_EQ(job->archive, PackBytes(page, 1700000000));
   EXPECT_FALSE(pipeline.IsStarted(5));
 
   EXPECT_TRUE(pipeline.Withdraw(*queued));
@@ -61,7 +66,7 @@ TEST(EntryPipelineTest, AJobDoneByTheCallerStopsWithItsTick) {
   auto blocker = std::make_shared<BlockingTask>();
   pipeline.StartTask(blocker);
   while (!blocker->started) std::this_thread::yield();
-  pipeline.StartText(4, std::string(1000, 'x'), 1700000000);
+  pipeline.StartText(4, std::string(EntryPipeline::kPackedAtOnce + 1, 'x'), 1700000000);
   EXPECT_EQ(pipeline.Take(4, [] { return true; }), nullptr);
   blocker->released = true;
 }

@@ -54,6 +54,7 @@ class Crawl {
   std::deque<size_t> WorkList;     // entry numbers of the pages still to scan, first in, first out
   size_t NextEntry = kStartEntry;  // the next entry whose data is to be written
   std::map<size_t, std::shared_ptr<PagePrescan>> Prescans;  // pages being scanned ahead, by entry number
+  size_t LastPrescanLookedAt = 0;  // the last page of the work list considered for scanning ahead
 };
 
 // Entry 1 or 2: the file at `path` when it exists, otherwise an empty placeholder.
@@ -152,6 +153,14 @@ std::string Crawl::NumberPrescan(PagePrescan& scan) {
   return text;
 }
 
+// Whether the page at `file` is scanned in less time than handing it to a worker and
+// back takes: such a page the crawl scans itself in its turn.
+bool IsSmallPage(const std::string& file) {
+  constexpr off_t kSmallPage = 8192;
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 && info.st_size <= kSmallPage;
+}
+
 // Starts scanning ahead the next pages of the work list on the workers.
 void Crawl::StartPrescans() {
   EntryPipeline& pipeline = output_.pipeline();
@@ -160,7 +169,10 @@ void Crawl::StartPrescans() {
   for (size_t i = 0; i < WorkList.size() && i < kPagesAhead; ++i) {
     size_t page = WorkList[i];
     const BuildEntry& entry = build_.Entries.Numbered(page);
-    if (Prescans.count(page) || IsStylesheet(entry.name)) continue;
+    // Pages join the work list in entry-number order; each is looked at once.
+    if (page <= LastPrescanLookedAt) continue;
+    LastPrescanLookedAt = page;
+    if (IsStylesheet(entry.name) || IsSmallPage(entry.file)) continue;
     auto scan = std::make_shared<PagePrescan>(page, entry.name, entry.file, build_.StartFolder, build_.AdmittedTypes,
                                               build_.WebLinks);
     Prescans.emplace(page, scan);

@@ -124,8 +124,10 @@ bool EntryPipeline::Wait(const Task& task, const std::function<bool()>& tick) {
 }
 
 void EntryPipeline::Start(std::shared_ptr<Job> job) {
-  if (threads_.empty()) {
+  // A small text packs in less time than handing it to a worker and back takes.
+  if (threads_.empty() || (job->is_text && job->text.size() <= kPackedAtOnce)) {
     RunNow(*job);
+    std::lock_guard<std::mutex> lock(mutex_);
     jobs_.emplace(job->entry, std::move(job));
     return;
   }

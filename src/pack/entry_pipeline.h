@@ -30,6 +30,8 @@ class EntryPipeline {
   // Files larger than this are streamed by the writer instead of packed ahead; the
   // others are read whole and compressed in one call.
   static constexpr int64_t kStreamThreshold = kLargestWholePack;
+  // Texts up to this size are packed at once on the calling thread, workers or not.
+  static constexpr size_t kPackedAtOnce = 4096;
 
   // Work for the workers. `done` is set by the pipeline once Run has returned.
   struct Task {
