@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times `tvx build` side by side with `zip -6 -r -q` over exactly the bytes the build
-# packed, in one hyperfine run, and measures the build's peak resident memory.
+# Times `tvx build` side by side with `zip -6 -r -q` and with `tar -cf - DIR | pigz -6 -p 2`
+# over exactly the bytes the build packed, in one hyperfine run, and measures the build's
+# peak resident memory.
 #
 # Usage: bench/compare_zip.sh [START_PAGE [--web-links] [--types FILE_TYPES]] [--runs N]
 #
@@ -32,7 +33,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-ensure_packages hyperfine zip python3 time
+ensure_packages hyperfine zip pigz tar python3 time
 if [ -z "$START" ]; then
   ensure_packages python3.11-doc
   START="$DEFAULT_START"
@@ -50,6 +51,7 @@ PROJECT="$WORK/bench.tvp"
 OUTPUT="$WORK/bench.tvx"
 ENTRIES="$WORK/entries"
 ARCHIVE="$WORK/entries.zip"
+TARBALL="$WORK/entries.tar.gz"
 
 SET_TYPES=()
 [ -n "$TYPES" ] && SET_TYPES=(--set "Dateitypen=$TYPES")
@@ -68,25 +70,29 @@ echo "==> $ENTRY_COUNT entries, $ENTRY_BYTES bytes of content; output $(stat -c 
 q() { printf '%q' "$1"; }
 TVX_COMMAND="$(q "$TVX") build ${WEB_LINKS[*]} $(q "$PROJECT")"
 ZIP_COMMAND="cd $(q "$WORK") && zip -6 -r -q $(q "$ARCHIVE") entries"
+PIGZ_COMMAND="cd $(q "$WORK") && tar -cf - entries | pigz -6 -p 2 > $(q "$TARBALL")"
 
-echo "==> Timing both, $RUNS runs each" >&2
+echo "==> Timing all three, $RUNS runs each" >&2
 hyperfine --warmup 2 --runs "$RUNS" --export-json "$WORK/times.json" \
   --prepare "rm -f $(q "$OUTPUT")" --command-name "tvx build" "$TVX_COMMAND" \
-  --prepare "rm -f $(q "$ARCHIVE")" --command-name "zip -6 -r -q" "$ZIP_COMMAND" >&2
+  --prepare "rm -f $(q "$ARCHIVE")" --command-name "zip -6 -r -q" "$ZIP_COMMAND" \
+  --prepare "rm -f $(q "$TARBALL")" --command-name "tar | pigz -6 -p 2" "$PIGZ_COMMAND" >&2
 
 echo "==> Peak memory of one tvx build" >&2
 rm -f "$OUTPUT"
 /usr/bin/time -v -o "$WORK/time.txt" "$TVX" build "${WEB_LINKS[@]}" "$PROJECT" 2>"$WORK/build.log" ||
   { cat "$WORK/build.log" >&2; exit 1; }
 
-python3 - "$WORK/times.json" "$WORK/time.txt" "$ARCHIVE" "$OUTPUT" <<'PY'
+python3 - "$WORK/times.json" "$WORK/time.txt" "$ARCHIVE" "$TARBALL" "$OUTPUT" <<'PY'
 import json, os, re, sys
-times, memory, archive, output = sys.argv[1:]
+times, memory, archive, tarball, output = sys.argv[1:]
 medians = {r["command"]: r["median"] for r in json.load(open(times))["results"]}
-tvx, zip_ = medians["tvx build"], medians["zip -6 -r -q"]
+tvx, zip_, pigz = medians["tvx build"], medians["zip -6 -r -q"], medians["tar | pigz -6 -p 2"]
 peak_kib = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(memory).read()).group(1))
 print("tvx build median:     %.3f s  (output %d bytes)" % (tvx, os.path.getsize(output)))
 print("zip -6 -r -q median:  %.3f s  (archive %d bytes)" % (zip_, os.path.getsize(archive)))
+print("tar | pigz median:    %.3f s  (archive %d bytes)" % (pigz, os.path.getsize(tarball)))
 print("ratio tvx / zip:      %.2f" % (tvx / zip_))
+print("ratio tvx / pigz:     %.2f" % (tvx / pigz))
 print("tvx build peak RSS:   %.1f MiB" % (peak_kib / 1024))
 PY

@@ -1,7 +1,7 @@
 // Micro-benchmarks of the build's inner loops: the six attribute passes over a page,
 // the stylesheet rewrite, the scrambling of the entry directory and the packing of one
-// entry. Each reports the bytes it processed, so the output reads in MB/s. And the
-// reader's full-text search: building the index of an output, and answering queries.
+// entry (libdeflate in one call and zlib's streaming deflate, side by side). Each reports the bytes it processed, so
+// the output reads in MB/s. And the reader's full-text search: building the index of an output, and answering queries.
 //
 // The inputs are real documentation when it is on the machine (the Python 3.11 HTML
 // documentation, else the bundled sample site) and generated pages otherwise; each
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -43,7 +44,7 @@ namespace fs = std::filesystem;
 constexpr size_t kPageBytes = size_t{1} << 20;          // one large page, as a long reference page
 constexpr size_t kStylesheetBytes = size_t{256} << 10;  // stylesheets are smaller than pages
 constexpr size_t kDirectoryBytes = size_t{64} << 10;    // the directory of a few thousand entries
-constexpr size_t kRandomBytes = size_t{4} << 20;        // a picture that does not compress
+constexpr size_t kRandomBytes = kLargestWholePack;      // a picture that does not compress
 
 const fs::path kPythonDocs = "/usr/share/doc/python3.11/html";
 const fs::path kSampleSite = fs::path(TAVRIN_SOURCE_DIR) / "examples" / "sample";
@@ -246,6 +247,26 @@ void BM_SixAttributePasses(benchmark::State& bench) {
 }
 BENCHMARK(BM_SixAttributePasses)->Unit(benchmark::kMillisecond);
 
+// The six passes as the build runs them over a page, each over the result of the one
+// before; every value is left as it is.
+void BM_PageScan(benchmark::State& bench) {
+  const Input& page = Page();
+  QuietBuild build;
+  ScanCheckPoint check_point = [&] { return build.state.CheckPoint(); };
+  HandlerForPass handler_for = [](AttributePass) -> ValueHandler { return ResolveNothing; };
+  for (auto _ : bench) {
+    std::string text = page.text;
+    if (!RunAttributePasses(text, handler_for, check_point)) {
+      bench.SkipWithError("a check point stopped the scan");
+      return;
+    }
+    benchmark::DoNotOptimize(text.data());
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(page.text.size()));
+  bench.SetLabel(page.origin);
+}
+BENCHMARK(BM_PageScan)->Unit(benchmark::kMillisecond);
+
 // One pass at a time, to see which one costs most.
 void BM_AttributePass(benchmark::State& bench) {
   AttributePass pass = kAttributePasses[bench.range(0)];
@@ -278,23 +299,49 @@ void BM_ScrambleText(benchmark::State& bench) {
 }
 BENCHMARK(BM_ScrambleText)->Unit(benchmark::kMicrosecond);
 
-// Packing with the stop test the build passes, asked between pieces.
-void PackEntry(benchmark::State& bench, const std::string& content, const std::string& origin) {
+// Packing with the stop test the build passes. PackBytes compresses a content of up to
+// kLargestWholePack bytes in one call (libdeflate); WriteEntryArchive packs piece by piece
+// with zlib's streaming deflate, as files streamed because of their size are packed. The
+// two run over the same contents, side by side.
+enum class Packer { kLibdeflate, kZlib };
+
+std::string Pack(Packer packer, const std::string& content, const std::function<bool()>& should_stop) {
+  if (packer == Packer::kLibdeflate) return PackBytes(content, 1700000000, should_stop);
+  size_t position = 0;
+  PieceSource next_piece = [&]() {
+    std::string_view piece = std::string_view(content).substr(position, 1 << 20);
+    position += piece.size();
+    return piece;
+  };
+  MemoryArchiveSink sink;
+  WriteEntryArchive(next_piece, sink, 1700000000, should_stop);
+  return std::move(sink.archive);
+}
+
+void PackEntry(benchmark::State& bench, Packer packer, const std::string& content, const std::string& origin) {
   QuietBuild build;
   auto should_stop = [&] { return build.state.CheckPoint(); };
+  size_t archive_size = 0;
   for (auto _ : bench) {
-    std::string archive = PackBytes(content, 1700000000, should_stop);
+    std::string archive = Pack(packer, content, should_stop);
+    archive_size = archive.size();
     benchmark::DoNotOptimize(archive.data());
   }
   bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(content.size()));
+  bench.counters["ratio"] = static_cast<double>(archive_size) / static_cast<double>(content.size());
   bench.SetLabel(origin);
 }
 
-void BM_PackBytesPage(benchmark::State& bench) { PackEntry(bench, Page().text, Page().origin); }
-BENCHMARK(BM_PackBytesPage)->Unit(benchmark::kMillisecond);
+void BM_PackPage(benchmark::State& bench, Packer packer) { PackEntry(bench, packer, Page().text, Page().origin); }
+BENCHMARK_CAPTURE(BM_PackPage, libdeflate, Packer::kLibdeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackPage, zlib, Packer::kZlib)->Unit(benchmark::kMillisecond);
 
-void BM_PackBytesIncompressible(benchmark::State& bench) { PackEntry(bench, RandomBytes(), "random bytes"); }
-BENCHMARK(BM_PackBytesIncompressible)->Unit(benchmark::kMillisecond);
+// Random bytes of the largest size packed in one call.
+void BM_PackIncompressible(benchmark::State& bench, Packer packer) {
+  PackEntry(bench, packer, RandomBytes(), "random bytes");
+}
+BENCHMARK_CAPTURE(BM_PackIncompressible, libdeflate, Packer::kLibdeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackIncompressible, zlib, Packer::kZlib)->Unit(benchmark::kMillisecond);
 
 // An output to search: the Python documentation packed as `tvx build --web-links` packs
 // it with JavaScript and SVG files admitted, else the sample site. Built once, into a

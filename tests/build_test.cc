@@ -504,7 +504,8 @@ TEST_F(BuildTest, TheResultListsTheEntriesAndCountsWhatStaysOutside) {
 // and leaves no partial output (in batch mode the old output stays as it was).
 TEST_F(BuildTest, CancelAtAnyCheckPoint) {
   dir.Write("site/a.gif", std::string(300000, 'a'));
-  dir.Write("site/b.htm", "<img src=a.gif>" + std::string(2000, 'x'));
+  // b.htm is large enough to be scanned ahead when there are workers.
+  dir.Write("site/b.htm", "<img src=a.gif>" + std::string(9000, 'x'));
   dir.Write("site/s.css", "x { background: url(a.gif) }");
   dir.Write("site/index.htm",
             "<a href=b.htm><link href=s.css><p style='background:url(a.gif)'>" + std::string(3000, 'y'));
@@ -573,6 +574,7 @@ TEST_F(BuildTest, WorkersWriteTheSameBytesAsOneThread) {
     if (i % 7 == 0)
       page += "<x style=\"a href=" + next + ".htm\"><meta http-equiv=refresh content='1; URL=" + next + ".htm'>";
     if (i % 11 == 0) page += "<img src=big.png><a href=\"http://example.com/" + name + "\">";
+    if (i % 2 == 0) page += std::string(9000, 'w');  // large enough to be scanned ahead
     dir.Write("site/" + name + ".htm", page);
     if (i % 2 == 0) index += "<a href=" + name + ".htm>";
   }

@@ -40,6 +40,13 @@ ContentReader ReaderOf(const std::string& content) {
   };
 }
 
+// The archive that packing `content` piece by piece gives, as a streamed entry is packed.
+std::string StreamedArchive(const std::string& content) {
+  MemoryArchiveSink sink;
+  WriteEntryArchive(ReaderOf(content), sink, kTime);
+  return sink.archive;
+}
+
 size_t FilesIn(const std::string& folder) { return std::distance(std::filesystem::directory_iterator(folder), {}); }
 
 class OutputWriterTest : public ::testing::Test {
@@ -62,7 +69,7 @@ TEST_F(OutputWriterTest, WritesTheLayoutTheTestEncoderDescribes) {
       expected.viewer = viewer;
       expected.entries = {{"", PackBytes("", kTime), ""},
                           {"LOGO.GIF", test::MakeEntryZip("logo"), "logo"},
-                          {"INDEX.HTM", PackBytes(page, kTime), page}};
+                          {"INDEX.HTM", StreamedArchive(page), page}};
       test::EncodedOutput encoded = expected.Encode();
 
       OutputWriter writer;

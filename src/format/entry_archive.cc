@@ -1,9 +1,11 @@
 #include "format/entry_archive.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <tuple>
 #include <vector>
 
@@ -101,6 +103,52 @@ struct DeflateStream {
   throw FileError(FileError::Kind::kInOut, 1000, "A file is too large for an entry of the output file");
 }
 
+// What each thread keeps for packing whole contents, made on first use: a libdeflate
+// compressor (making one costs more than packing a small page) and the room its output
+// goes to, kept so that packing page after page does not fault fresh memory in.
+struct WholePacker {
+  WholePacker() : compressor(libdeflate_alloc_compressor(6)) {
+    if (!compressor) throw std::bad_alloc();
+  }
+  ~WholePacker() { libdeflate_free_compressor(compressor); }
+  WholePacker(const WholePacker&) = delete;
+  WholePacker& operator=(const WholePacker&) = delete;
+
+  // The compressed form of `content`, valid until the next call on this thread.
+  std::string_view Compress(std::string_view content) {
+    size_t bound = libdeflate_deflate_compress_bound(compressor, content.size());
+    if (bound > room_size) {
+      room.reset(new char[bound]);
+      room_size = bound;
+    }
+    size_t size = libdeflate_deflate_compress(compressor, content.data(), content.size(), room.get(), room_size);
+    if (size == 0) throw std::runtime_error("The compression failed");
+    return std::string_view(room.get(), size);
+  }
+
+  libdeflate_compressor* compressor;
+  std::unique_ptr<char[]> room;
+  size_t room_size = 0;
+};
+
+// The archive of a content held whole in memory, compressed in one call.
+std::string PackWhole(std::string_view content, std::time_t mtime) {
+  thread_local WholePacker packer;
+  MemberFields member;
+  std::tie(member.dos_time, member.dos_date) = DosTimeAndDate(mtime);
+  member.crc = libdeflate_crc32(0, content.data(), content.size());
+  member.uncompressed = static_cast<uint32_t>(content.size());
+  std::string_view compressed = packer.Compress(content);
+  member.compressed = static_cast<uint32_t>(compressed.size());
+
+  std::string archive = LocalHeader(member);
+  std::string closing = CentralDirectoryAndEnd(member);
+  archive.reserve(archive.size() + compressed.size() + closing.size());
+  archive += compressed;
+  archive += closing;
+  return archive;
+}
+
 }  // namespace
 
 ArchiveInfo WriteEntryArchive(const ContentReader& read, ArchiveSink& sink, std::time_t mtime,
@@ -170,7 +218,10 @@ ArchiveInfo WriteEntryArchive(const PieceSource& next_piece, ArchiveSink& sink, 
 }
 
 std::string PackBytes(std::string_view content, std::time_t mtime, const std::function<bool()>& should_stop) {
-  // Deflate reads the content where it lies, in pieces so that a stop is seen in time.
+  if (should_stop && should_stop()) throw PackCancelled();
+  if (content.size() <= kLargestWholePack) return PackWhole(content, mtime);
+  // A larger content goes through the streaming compressor, in pieces read where the
+  // content lies, so that a stop is seen in time.
   size_t position = 0;
   PieceSource next_piece = [&]() {
     std::string_view piece = content.substr(position, kPieceSize * 4);

@@ -1,8 +1,11 @@
 // The byte layout of one entry: a complete ZIP archive holding the single member
 // "...hs4tda.", deflated at level 6 (raw deflate, no data descriptor, no extra fields).
-// The archive is written as it is compressed, so a file of any size needs only fixed
-// buffers; its local header is patched with the sizes and CRC at the end. The same
-// content and time stamp always give the same bytes, wherever they are written.
+// A content of up to kLargestWholePack bytes held in memory is compressed in one call
+// (libdeflate); anything else is written as it is compressed (zlib's streaming deflate),
+// so a file of any size needs only fixed buffers, and its local header is patched with
+// the sizes and CRC at the end. The same content and time stamp always give the same
+// bytes, wherever they are written: which compressor packs a content depends on its
+// size and on whether it comes whole (PackBytes) or in pieces (WriteEntryArchive).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,10 @@
 namespace tavrin {
 
 inline constexpr size_t kEntryHeaderSize = 30 + sizeof(kEntryMemberName) - 1;
+
+// The largest content that PackBytes compresses in one call. A larger one is packed in
+// pieces, so that a stop is seen while it is packed.
+inline constexpr size_t kLargestWholePack = 4 << 20;
 
 // Raised when packing stopped because it was told to.
 class PackCancelled : public std::runtime_error {
@@ -53,15 +60,16 @@ struct ArchiveInfo {
   uint32_t adler = 1;  // Adler-32 of the whole archive as finally written
 };
 
-// Compresses the content into a one-member archive. `should_stop` is asked between
-// pieces; true raises PackCancelled. A content beyond the 32-bit sizes of the format
-// raises FileError.
+// Compresses the content, piece by piece, into a one-member archive with the streaming
+// compressor. `should_stop` is asked between pieces; true raises PackCancelled. A
+// content beyond the 32-bit sizes of the format raises FileError.
 ArchiveInfo WriteEntryArchive(const ContentReader& read, ArchiveSink& sink, std::time_t mtime,
                               const std::function<bool()>& should_stop = {});
 ArchiveInfo WriteEntryArchive(const PieceSource& next_piece, ArchiveSink& sink, std::time_t mtime,
                               const std::function<bool()>& should_stop = {});
 
-// The archive of `content`, built in memory.
+// The archive of `content`, built in memory: in one call up to kLargestWholePack bytes,
+// else as WriteEntryArchive packs it. `should_stop` as there (asked at least once).
 std::string PackBytes(std::string_view content, std::time_t mtime, const std::function<bool()>& should_stop = {});
 
 }  // namespace tavrin

@@ -1,6 +1,6 @@
 #include "pack/attribute_scanner.h"
 
-#include <iterator>
+#include <algorithm>
 
 #include "platform/text.h"
 
@@ -17,26 +17,42 @@ namespace {
 // often changes nothing but the cost.
 constexpr size_t kCheckPointSpacing = 64;
 
-// The position of the first of the four bytes at or after `p`, or `end`.
-size_t FindFirstOfFour(const char* text, size_t p, size_t end, char a, char b, char c, char d) {
+bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool IsLetter(char c) {
+  char upper = AsciiUpper(c);
+  return upper >= 'A' && upper <= 'Z';
+}
+
+// The first place in [from, end) where `upper_name` (upper case, at least two letters)
+// begins, letter case ignored; the name may run on past `end`. `end` when there is none.
+size_t FindName(std::string_view text, size_t from, size_t end, std::string_view upper_name) {
+  const size_t none = end;
+  const size_t last_start = text.size() >= upper_name.size() ? text.size() - upper_name.size() + 1 : 0;
+  end = std::min(end, last_start);
+  // A letter with 0x20 set is its lower-case form, and only that letter and its upper
+  // case give it, so two compares find each pair of first letters in either case.
+  const char first = AsciiLower(upper_name[0]), second = AsciiLower(upper_name[1]);
+  size_t p = from;
 #if defined(__SSE2__)
-  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c), vd = _mm_set1_epi8(d);
-  for (; p + 16 <= end; p += 16) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
-    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, va), _mm_cmpeq_epi8(chunk, vb)),
-                                _mm_or_si128(_mm_cmpeq_epi8(chunk, vc), _mm_cmpeq_epi8(chunk, vd)));
-    int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return p + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  const __m128i case_bit = _mm_set1_epi8(0x20), v1 = _mm_set1_epi8(first), v2 = _mm_set1_epi8(second);
+  for (; p + 17 <= text.size() && p < end; p += 16) {
+    __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p)), case_bit);
+    __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p + 1)), case_bit);
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, v1), _mm_cmpeq_epi8(b, v2))));
+    while (mask != 0) {
+      size_t at = p + static_cast<size_t>(__builtin_ctz(mask));
+      if (at >= end) return none;
+      if (EqualsIgnoringCase(text.substr(at, upper_name.size()), upper_name)) return at;
+      mask &= mask - 1;
+    }
   }
 #endif
   for (; p < end; ++p) {
-    char x = text[p];
-    if (x == a || x == b || x == c || x == d) return p;
+    if ((text[p] | 0x20) == first && EqualsIgnoringCase(text.substr(p, upper_name.size()), upper_name)) return p;
   }
-  return end;
+  return none;
 }
-
-bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 std::string LinkValueOf(std::string_view span, bool keep_line_breaks) {
   std::string value;
@@ -51,97 +67,50 @@ std::string LinkValueOf(std::string_view span, bool keep_line_breaks) {
 
 // The lower-level state machine of one pass. The output is built as the input is
 // read, so replacing values never shifts what is still to be scanned.
+//
+// The state is whether the scan is inside a tag, the tag's name (the letters after
+// every "<" of the tag, upper-cased) and whether it is still reading that name, plus
+// where a match of the attribute name stands. With no match under way only a place
+// that spells the attribute name can start one; everything else changes only the tag
+// state, which can be worked out from the last "<" and ">" before that place. So the
+// scan jumps from one place that spells the name to the next, and steps character by
+// character only from there until the match has ended.
 class AttributePassScanner {
  public:
-  AttributePassScanner(std::string_view text, AttributePass pass, const EditHandler& on_edit)
-      : text_(text), pass_(pass), name_(AttributeName(pass)), on_edit_(on_edit) {
+  // `room` is a string whose memory the output may take over (its content is dropped).
+  AttributePassScanner(std::string_view text, AttributePass pass, const EditHandler& on_edit, std::string room = {})
+      : text_(text), pass_(pass), name_(AttributeName(pass)), on_edit_(on_edit), out_(std::move(room)) {
+    out_.clear();
     tag_.reserve(32);
   }
 
   bool Run(const ValueHandler& handle, const ScanCheckPoint& check_point) {
     size_t p = 0;
+    size_t synced = 0;  // where the tag state was last brought up to date
     size_t since_check_point = kCheckPointSpacing;
     while (p < text_.size()) {
-      if (++since_check_point >= kCheckPointSpacing) {
+      if (since_check_point >= kCheckPointSpacing) {
         since_check_point = 0;
         if (check_point()) return false;
       }
-      if (!in_tag_) {
-        if (text_[p] != '<') {
-          // Text between tags is never examined: skip to the next tag at once.
-          size_t next = text_.find('<', p);
-          if (next == std::string_view::npos) next = text_.size();
-          match_ = Match::kNone;
-          tag_.clear();
-          since_check_point += next - p;
-          p = next;
-          continue;
-        }
-        // A tag begins. Its name's letters only add to the tag name, up to one that
-        // could begin the attribute name, which takes the general way below.
-        in_tag_ = true;
-        reading_name_ = true;
-        match_ = Match::kNone;
-        ++p;
-        while (p < text_.size()) {
-          char letter = AsciiUpper(text_[p]);
-          if (letter < 'A' || letter > 'Z' || letter == name_.front()) break;
-          tag_ += letter;
-          ++p;
+      if (match_ == Match::kNone) {
+        // Jump to where the name is spelled next, at most to the next check point.
+        size_t window_end = std::min(text_.size(), p + kCheckPointSpacing - since_check_point);
+        size_t next = FindName(text_, p, window_end, name_);
+        since_check_point += next - p;
+        p = next;
+        if (p == window_end) continue;
+        AdvanceTagState(synced, p);
+        if (!in_tag_) {
+          // The name in text between tags: nothing happens.
+          synced = ++p;
           ++since_check_point;
-        }
-        continue;
-      }
-      if (!reading_name_ && match_ == Match::kNone) {
-        // Inside a tag with nothing under way, only "<", ">" and the first letter of
-        // the attribute name change the state: skip every other character.
-        size_t next = FindFirstOfFour(text_.data(), p, text_.size(), '<', '>', name_.front(), first_lower_);
-        if (next != p) {
-          since_check_point += next - p;
-          p = next;
           continue;
         }
       }
-      char c = AsciiUpper(text_[p]);
-      if (c == '<') {
-        in_tag_ = true;
-        reading_name_ = true;
-      } else if (c == '>') {
-        in_tag_ = false;
-        reading_name_ = false;
-      }
-      if (!in_tag_) {
-        match_ = Match::kNone;
-        tag_.clear();
-        ++p;
-        continue;
-      }
-      if (c >= 'A' && c <= 'Z' && reading_name_) {
-        tag_ += c;
-      } else if (c != '<') {
-        reading_name_ = false;
-      }
-      if (match_ == Match::kName && c == '=') {
-        match_ = Match::kNameEquals;
-        ++p;
-        continue;
-      }
-      if (match_ != Match::kNone && IsBlank(c)) {
-        ++p;
-        continue;
-      }
-      if (match_ == Match::kNameEquals) {
-        p = ReadValue(p, handle);
-        match_ = Match::kNone;
-        continue;
-      }
-      if (c == name_.front() && SpellsName(p)) {
-        match_ = Match::kName;
-        p += name_.size();
-        continue;
-      }
-      if (c != name_.front()) match_ = Match::kNone;
-      ++p;
+      size_t next = Step(p, handle);
+      since_check_point += next > p ? next - p : 1;
+      synced = p = next;
     }
     return true;
   }
@@ -152,12 +121,93 @@ class AttributePassScanner {
     out_.append(text_.substr(copied_));
     return std::move(out_);
   }
+  // The output's memory when nothing was replaced.
+  std::string TakeRoom() { return std::move(out_); }
 
  private:
   enum class Match { kNone, kName, kNameEquals };
 
   bool SpellsName(size_t p) const {
     return p + name_.size() <= text_.size() && EqualsIgnoringCase(text_.substr(p, name_.size()), name_);
+  }
+
+  // Adds the letters from `p` on, up to the first other character or `end`, to the tag
+  // name; gives where they stopped.
+  size_t AddNameLetters(size_t p, size_t end) {
+    for (; p < end && IsLetter(text_[p]); ++p) tag_ += AsciiUpper(text_[p]);
+    return p;
+  }
+
+  // Brings the tag state from `from` to `to`, given that no match is under way and
+  // that the name is not spelled anywhere in between: only "<" and ">" change whether
+  // the scan is in a tag, ">" clears the tag name, and each "<" adds the letters right
+  // after it to the name (a "<" inside a tag does not start a new one).
+  void AdvanceTagState(size_t from, size_t to) {
+    if (from == to) return;
+    size_t last = to;  // the last "<" or ">" in [from, to)
+    while (last > from && text_[last - 1] != '<' && text_[last - 1] != '>') --last;
+    if (last == from) {
+      // No bracket: only the letters of a name being read add to it.
+      if (in_tag_ && reading_name_ && AddNameLetters(from, to) < to) reading_name_ = false;
+      return;
+    }
+    size_t bracket = last - 1;
+    if (text_[bracket] == '>') {
+      in_tag_ = false;
+      reading_name_ = false;
+      tag_.clear();
+      return;
+    }
+    // The tag that this "<" belongs to began after the last ">" before it, or earlier.
+    size_t tag_from = bracket;
+    while (tag_from > from && text_[tag_from - 1] != '>') --tag_from;
+    if (tag_from > from) {
+      tag_.clear();
+    } else if (in_tag_ && reading_name_) {
+      AddNameLetters(from, bracket);
+    } else if (!in_tag_) {
+      tag_.clear();
+    }
+    for (size_t p = tag_from; p < bracket; ++p) {
+      if (text_[p] == '<') AddNameLetters(p + 1, bracket);
+    }
+    in_tag_ = true;
+    reading_name_ = AddNameLetters(bracket + 1, to) == to;
+  }
+
+  // One character inside a tag (or the value that starts there); gives where the scan
+  // goes on.
+  size_t Step(size_t p, const ValueHandler& handle) {
+    char c = AsciiUpper(text_[p]);
+    if (c == '<') {
+      reading_name_ = true;
+    } else if (c == '>') {
+      in_tag_ = false;
+      reading_name_ = false;
+      match_ = Match::kNone;
+      tag_.clear();
+      return p + 1;
+    }
+    if (c >= 'A' && c <= 'Z' && reading_name_) {
+      tag_ += c;
+    } else if (c != '<') {
+      reading_name_ = false;
+    }
+    if (match_ == Match::kName && c == '=') {
+      match_ = Match::kNameEquals;
+      return p + 1;
+    }
+    if (match_ != Match::kNone && IsBlank(c)) return p + 1;
+    if (match_ == Match::kNameEquals) {
+      match_ = Match::kNone;
+      return ReadValue(p, handle);
+    }
+    if (c == name_.front() && SpellsName(p)) {
+      match_ = Match::kName;
+      return p + name_.size();
+    }
+    if (c != name_.front()) match_ = Match::kNone;
+    return p + 1;
   }
 
   // Reads the value starting at `p`, hands it over, writes it (or its replacement)
@@ -198,7 +248,6 @@ class AttributePassScanner {
   AttributePass pass_;
   std::string_view name_;
   const EditHandler& on_edit_;
-  char first_lower_ = AsciiLower(name_.front());
   std::string out_;
   size_t copied_ = 0;  // the input up to here is in out_
   bool changed_ = false;
@@ -222,55 +271,37 @@ std::string_view AttributeName(AttributePass pass) {
   return "";
 }
 
-bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
-                      const ScanCheckPoint& check_point, const EditHandler& on_edit) {
-  AttributePassScanner scanner(text, pass, on_edit);
-  if (!scanner.Run(handle, check_point)) return false;
-  if (scanner.changed()) text = scanner.TakeResult();
-  return true;
-}
-
 namespace {
 
-// Whether `lower_word` (lower case) occurs in `text`, ASCII case ignored, without
-// copying the text.
-bool ContainsIgnoringCase(std::string_view text, std::string_view lower_word) {
-  char first_upper = AsciiUpper(lower_word.front());
-  for (size_t p = 0; p + lower_word.size() <= text.size(); ++p) {
-    p = FindFirstOfFour(text.data(), p, text.size() - lower_word.size() + 1, lower_word.front(), first_upper,
-                        lower_word.front(), first_upper);
-    if (p + lower_word.size() > text.size()) return false;
-    if (EqualsIgnoringCase(text.substr(p, lower_word.size()), lower_word)) return true;
+// One pass over `text`; a text it changed is replaced by the new one, and the old one's
+// memory goes to `room`, where the next pass can write its output without asking for
+// (and faulting in) fresh memory.
+bool RunPassKeepingRoom(std::string& text, AttributePass pass, const ValueHandler& handle,
+                        const ScanCheckPoint& check_point, const EditHandler& on_edit, std::string& room) {
+  AttributePassScanner scanner(text, pass, on_edit, std::move(room));
+  if (!scanner.Run(handle, check_point)) return false;
+  if (scanner.changed()) {
+    room = std::move(text);
+    text = scanner.TakeResult();
+  } else {
+    room = scanner.TakeRoom();
   }
-  return false;
+  return true;
 }
 
 }  // namespace
 
+bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
+                      const ScanCheckPoint& check_point, const EditHandler& on_edit) {
+  std::string room;
+  return RunPassKeepingRoom(text, pass, handle, check_point, on_edit, room);
+}
+
 bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point,
                         const EditHandler& on_edit, const std::function<void()>& after_pass) {
-  // A name in the text after earlier passes stands either in the page's own characters
-  // or wholly inside a replacement: a replaced value is bounded by a quote, a blank,
-  // "=" or ">", none of which a name holds. So the page is searched once, and each
-  // replacement as it is made.
-  bool in_page[std::size(kAttributePasses)] = {};
-  bool in_replacements[std::size(kAttributePasses)] = {};
-  for (size_t i = 0; i < std::size(kAttributePasses); ++i) {
-    in_page[i] = ContainsIgnoringCase(text, AsciiLower(AttributeName(kAttributePasses[i])));
-  }
-  EditHandler note_edit = [&](const PassEdit& edit, std::string_view replacement) {
-    for (size_t i = 0; i < std::size(kAttributePasses); ++i) {
-      if (!in_replacements[i]) {
-        in_replacements[i] = ContainsIgnoringCase(replacement, AsciiLower(AttributeName(kAttributePasses[i])));
-      }
-    }
-    if (on_edit) on_edit(edit, replacement);
-  };
-  for (size_t i = 0; i < std::size(kAttributePasses); ++i) {
-    if (!in_page[i] && !in_replacements[i]) continue;
-    if (!RunAttributePass(text, kAttributePasses[i], handler_for(kAttributePasses[i]), check_point, note_edit)) {
-      return false;
-    }
+  std::string room;
+  for (AttributePass pass : kAttributePasses) {
+    if (!RunPassKeepingRoom(text, pass, handler_for(pass), check_point, on_edit, room)) return false;
     if (after_pass) after_pass();
   }
   return true;

@@ -2,6 +2,8 @@
 // attribute name inside tags. It knows nothing of HTML beyond "<", ">", tag names
 // and attribute values: quotes of other attributes are not tracked, comments and
 // scripts are scanned like any other text, and text between tags is never examined.
+// A pass costs little more than a search for its attribute name: a page that never
+// spells the name is read once, quickly, and left as it is.
 #pragma once
 
 #include <functional>
@@ -58,9 +60,7 @@ bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler&
 
 // Runs the six passes in their order, each over the result of the one before, with
 // the handler `handler_for` gives for it; `on_edit` hears of every replacement and
-// `after_pass` is called after each pass that ran. A pass whose attribute name occurs
-// neither in the page nor in a text an earlier pass put in could find nothing, so it
-// is skipped.
+// `after_pass` is called after each pass.
 using HandlerForPass = std::function<ValueHandler(AttributePass)>;
 bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point,
                         const EditHandler& on_edit = {}, const std::function<void()>& after_pass = {});

@@ -54,6 +54,7 @@ class Crawl {
   std::deque<size_t> WorkList;     // entry numbers of the pages still to scan, first in, first out
   size_t NextEntry = kStartEntry;  // the next entry whose data is to be written
   std::map<size_t, std::shared_ptr<PagePrescan>> Prescans;  // pages being scanned ahead, by entry number
+  size_t LastPrescanLookedAt = 0;  // the last page of the work list considered for scanning ahead
 };
 
 // Entry 1 or 2: the file at `path` when it exists, otherwise an empty placeholder.
@@ -137,6 +138,8 @@ std::string Crawl::NumberPrescan(PagePrescan& scan) {
   for (const PagePrescan::Outside& outside : scan.outside) {
     build_.ReportOutside(scan.page, outside.reference, outside.reason, outside.extension, outside.web_links_would_find);
   }
+  // A page without packed references is written as it was read.
+  if (scan.stand_ins.empty()) return std::move(scan.text);
   std::string text;
   text.reserve(scan.text.size() + scan.stand_ins.size() * 4);
   size_t copied = 0;
@@ -150,6 +153,14 @@ std::string Crawl::NumberPrescan(PagePrescan& scan) {
   return text;
 }
 
+// Whether the page at `file` is scanned in less time than handing it to a worker and
+// back takes: such a page the crawl scans itself in its turn.
+bool IsSmallPage(const std::string& file) {
+  constexpr off_t kSmallPage = 8192;
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 && info.st_size <= kSmallPage;
+}
+
 // Starts scanning ahead the next pages of the work list on the workers.
 void Crawl::StartPrescans() {
   EntryPipeline& pipeline = output_.pipeline();
@@ -158,7 +169,10 @@ void Crawl::StartPrescans() {
   for (size_t i = 0; i < WorkList.size() && i < kPagesAhead; ++i) {
     size_t page = WorkList[i];
     const BuildEntry& entry = build_.Entries.Numbered(page);
-    if (Prescans.count(page) || IsStylesheet(entry.name)) continue;
+    // Pages join the work list in entry-number order; each is looked at once.
+    if (page <= LastPrescanLookedAt) continue;
+    LastPrescanLookedAt = page;
+    if (IsStylesheet(entry.name) || IsSmallPage(entry.file)) continue;
     auto scan = std::make_shared<PagePrescan>(page, entry.name, entry.file, build_.StartFolder, build_.AdmittedTypes,
                                               build_.WebLinks);
     Prescans.emplace(page, scan);
@@ -173,6 +187,9 @@ std::shared_ptr<PagePrescan> Crawl::TakePrescan(size_t page) {
   if (it == Prescans.end()) return nullptr;
   std::shared_ptr<PagePrescan> scan = std::move(it->second);
   Prescans.erase(it);
+  // A scan that no worker has begun is taken back: the crawl scans the page itself
+  // rather than wait.
+  if (output_.pipeline().Withdraw(*scan)) return nullptr;
   if (!output_.pipeline().Wait(*scan, [this] { return build_.CheckPoint(); })) return nullptr;
   if (scan->error) std::rethrow_exception(scan->error);
   if (scan->cannot_scan_ahead || scan->stopped) return nullptr;

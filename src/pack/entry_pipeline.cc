@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 
-#include "format/entry_archive.h"
 #include "platform/file_error.h"
 
 namespace tavrin {
@@ -23,6 +23,38 @@ EntryPipeline::~EntryPipeline() {
   work_ready_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
+
+namespace {
+
+// The archive of a file found no larger than the stream threshold: read whole and packed
+// in one call. A file that grew past the threshold since is packed in pieces instead, so
+// what is read stays bounded.
+std::string PackSmallFile(PosixFile& file, std::time_t mtime, const std::function<bool()>& should_stop) {
+  // Room for one byte more than the threshold shows whether the file grew past it; each
+  // worker keeps its room from file to file.
+  constexpr size_t kRoom = static_cast<size_t>(EntryPipeline::kStreamThreshold) + 1;
+  thread_local std::unique_ptr<char[]> room(new char[kRoom]);
+  size_t length = 0;
+  while (length < kRoom) {
+    size_t n = file.Read(room.get() + length, kRoom - length);
+    if (n == 0) break;
+    length += n;
+  }
+  if (length < kRoom) return PackBytes(std::string_view(room.get(), length), mtime, should_stop);
+  size_t given = 0;
+  ContentReader read = [&](char* buffer, size_t size) -> size_t {
+    if (given == length) return file.Read(buffer, size);
+    size_t n = std::min(size, length - given);
+    std::copy_n(room.get() + given, n, buffer);
+    given += n;
+    return n;
+  };
+  MemoryArchiveSink sink;
+  WriteEntryArchive(read, sink, mtime, should_stop);
+  return std::move(sink.archive);
+}
+
+}  // namespace
 
 void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_stop) {
   Job& job = *this;
@@ -51,10 +83,7 @@ void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_st
       job.file = std::move(file);
       return;
     }
-    ContentReader read = [&file](char* buffer, size_t size) { return file.Read(buffer, size); };
-    MemoryArchiveSink sink;
-    WriteEntryArchive(read, sink, job.mtime, should_stop);
-    job.archive = std::move(sink.archive);
+    job.archive = PackSmallFile(file, job.mtime, should_stop);
   } catch (...) {
     job.error = std::current_exception();
   }
@@ -95,8 +124,10 @@ bool EntryPipeline::Wait(const Task& task, const std::function<bool()>& tick) {
 }
 
 void EntryPipeline::Start(std::shared_ptr<Job> job) {
-  if (threads_.empty()) {
+  // A small text packs in less time than handing it to a worker and back takes.
+  if (threads_.empty() || (job->is_text && job->text.size() <= kPackedAtOnce)) {
     RunNow(*job);
+    std::lock_guard<std::mutex> lock(mutex_);
     jobs_.emplace(job->entry, std::move(job));
     return;
   }
@@ -140,11 +171,35 @@ size_t EntryPipeline::Outstanding() const {
   return jobs_.size();
 }
 
+bool EntryPipeline::RemoveQueued(const Task& task) {
+  auto queued = std::find_if(queue_.begin(), queue_.end(),
+                             [&task](const std::shared_ptr<Task>& waiting) { return waiting.get() == &task; });
+  if (queued == queue_.end()) return false;
+  queue_.erase(queued);
+  return true;
+}
+
+bool EntryPipeline::Withdraw(const Task& task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return RemoveQueued(task);
+}
+
 std::shared_ptr<EntryPipeline::Job> EntryPipeline::Take(size_t entry, const std::function<bool()>& tick) {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     auto it = jobs_.find(entry);
     if (it == jobs_.end()) return nullptr;
+    if (!it->second->done && RemoveQueued(*it->second)) {
+      // Rather than wait for a worker to come to it, the caller packs it itself.
+      std::shared_ptr<Job> job = it->second;
+      lock.unlock();
+      bool stopped = false;
+      job->Run(own_files_, [&] { return stopped = stopped || (tick && tick()); });
+      lock.lock();
+      job->done = true;
+      if (stopped) return nullptr;
+      continue;
+    }
     if (it->second->done) {
       std::shared_ptr<Job> job = std::move(it->second);
       jobs_.erase(it);

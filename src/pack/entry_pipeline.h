@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "format/entry_archive.h"
 #include "platform/file_lookup.h"
 #include "platform/posix_file.h"
 
@@ -26,8 +27,11 @@ namespace tavrin {
 
 class EntryPipeline {
  public:
-  // Files larger than this are streamed by the writer instead of packed ahead.
-  static constexpr int64_t kStreamThreshold = 4 << 20;
+  // Files larger than this are streamed by the writer instead of packed ahead; the
+  // others are read whole and compressed in one call.
+  static constexpr int64_t kStreamThreshold = kLargestWholePack;
+  // Texts up to this size are packed at once on the calling thread, workers or not.
+  static constexpr size_t kPackedAtOnce = 4096;
 
   // Work for the workers. `done` is set by the pipeline once Run has returned.
   struct Task {
@@ -70,8 +74,10 @@ class EntryPipeline {
   // Jobs started and not taken yet.
   size_t Outstanding() const;
 
-  // Takes the job of `entry` once it is done. While it waits it calls `tick` every few
-  // milliseconds; a tick that gives true gives up the wait (nullptr).
+  // Takes the job of `entry` once it is done. A job that no worker has begun yet is run
+  // at once on the calling thread instead of waited for. While it waits it calls `tick`
+  // every few milliseconds; a tick that gives true gives up the wait (nullptr), and so
+  // does a job run here that `tick` stopped.
   std::shared_ptr<Job> Take(size_t entry, const std::function<bool()>& tick);
 
   // Starts other work ahead of the queued packing; with no workers it runs at once.
@@ -79,6 +85,9 @@ class EntryPipeline {
   bool IsDone(const Task& task) const;
   // Waits until `task` is done, calling `tick` as Take does; false when given up.
   bool Wait(const Task& task, const std::function<bool()>& tick);
+  // Takes `task` back when no worker has begun it; it is then never run. False when it
+  // has begun (or is done).
+  bool Withdraw(const Task& task);
 
   // Stops every job at its next piece and drops the queued ones.
   void Cancel();
@@ -87,6 +96,8 @@ class EntryPipeline {
   void Work(size_t worker);
   void Start(std::shared_ptr<Job> job);
   void RunNow(Task& task);
+  // Removes `task` from the queue; REQUIRES: mutex_ held.
+  bool RemoveQueued(const Task& task);
 
   mutable std::mutex mutex_;
   std::condition_variable work_ready_;

@@ -1,6 +1,6 @@
 #include "project/text_encoding.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 
@@ -47,16 +47,9 @@ uint16_t AdvanceScrambleKey(std::string_view scrambled, uint16_t key) {
 }
 
 uint32_t Adler32(const void* start, size_t length, uint32_t running) {
-  auto bytes = static_cast<const Bytef*>(start);
-  // zlib takes lengths as uInt; feed very large blocks in slices.
-  constexpr size_t kSlice = 1u << 30;
-  while (length > 0) {
-    size_t n = std::min(length, kSlice);
-    running = static_cast<uint32_t>(adler32(running, bytes, static_cast<uInt>(n)));
-    bytes += n;
-    length -= n;
-  }
-  return running;
+  // libdeflate starts afresh when given no buffer; nothing to add keeps the sum.
+  if (length == 0) return running;
+  return libdeflate_adler32(running, start, length);
 }
 
 std::string HexOfChecksum(uint32_t value) {

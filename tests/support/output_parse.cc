@@ -14,6 +14,8 @@ void Require(bool condition, const std::string& what) {
   if (!condition) throw std::runtime_error(what);
 }
 
+}  // namespace
+
 std::string MemberOf(const std::string& archive) {
   zip_error_t error;
   zip_error_init(&error);
@@ -36,8 +38,6 @@ std::string MemberOf(const std::string& archive) {
   Require(n == static_cast<zip_int64_t>(stat.size), "short member");
   return content;
 }
-
-}  // namespace
 
 ParsedOutput ParseOutput(const std::string& bytes, int64_t v) {
   ParsedOutput out;

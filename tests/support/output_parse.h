@@ -26,4 +26,8 @@ struct ParsedOutput {
 
 ParsedOutput ParseOutput(const std::string& bytes, int64_t settings_offset = 0);
 
+// The content of the one member of an entry archive, read by libzip, which checks the
+// archive's consistency and the member's CRC.
+std::string MemberOf(const std::string& archive);
+
 }  // namespace tavrin::test
