@@ -86,6 +86,36 @@ QHBoxLayout* Indented(QWidget* control, int steps) {
   return row;
 }
 
+void BuildWindowModeControls(OptionControls& c, QWidget* parent, QBoxLayout* column) {
+  c.rbFensterStandard = new QRadioButton(parent);
+  c.rbFensterStandard->setChecked(true);
+  c.rbFensterMaximiert = new QRadioButton(parent);
+  c.cbFensterRahmen = new QCheckBox(parent);
+  c.cbFensterBeenden = new QCheckBox(parent);
+  c.rbFensterSpezielleGroesse = new QRadioButton(parent);
+  auto* size = new QHBoxLayout();
+  size->addSpacing(20);
+  for (auto [label, edit] :
+       {std::pair{&c.lblFensterBreite, &c.edFensterBreite}, std::pair{&c.lblFensterHoehe, &c.edFensterHoehe}}) {
+    *label = new QLabel(parent);
+    *edit = new QLineEdit(parent);
+    (*edit)->setFixedWidth(56);
+    size->addWidget(*label);
+    size->addWidget(*edit);
+    size->addSpacing(8);
+  }
+  size->addStretch();
+  c.cbFensterFixiert = new QCheckBox(parent);
+  column->addWidget(c.rbFensterStandard);
+  column->addWidget(c.rbFensterMaximiert);
+  column->addLayout(Indented(c.cbFensterRahmen, 1));
+  column->addLayout(Indented(c.cbFensterBeenden, 2));
+  column->addWidget(c.rbFensterSpezielleGroesse);
+  column->addLayout(size);
+  column->addLayout(Indented(c.cbFensterFixiert, 1));
+  column->addStretch();
+}
+
 std::array<QCheckBox*, 7> OptionControls::RestrictionBoxes() const {
   return {cbEinschraenkungenKopieren,
           cbEinschraenkungenSuchen,

@@ -103,4 +103,8 @@ struct OptionControls {
   QString PickBrandMark(QWidget* parent, const QString& caption) const;
 };
 
+// Makes the window-mode controls (the three window buttons with the boxes and the size
+// fields that depend on them) as children of `parent` and lays them out in `column`.
+void BuildWindowModeControls(OptionControls& controls, QWidget* parent, QBoxLayout* column);
+
 }  // namespace tavrin

@@ -121,32 +121,7 @@ void TfrmProjektOptionen::BuildWindowTab() {
 
   gbFenster = new QGroupBox(tsFenster);
   auto* window = new QVBoxLayout(gbFenster);
-  rbFensterStandard = new QRadioButton(gbFenster);
-  rbFensterStandard->setChecked(true);
-  rbFensterMaximiert = new QRadioButton(gbFenster);
-  cbFensterRahmen = new QCheckBox(gbFenster);
-  cbFensterBeenden = new QCheckBox(gbFenster);
-  rbFensterSpezielleGroesse = new QRadioButton(gbFenster);
-  auto* size = new QHBoxLayout();
-  size->addSpacing(20);
-  for (auto [label, edit] :
-       {std::pair{&lblFensterBreite, &edFensterBreite}, std::pair{&lblFensterHoehe, &edFensterHoehe}}) {
-    *label = new QLabel(gbFenster);
-    *edit = new QLineEdit(gbFenster);
-    (*edit)->setFixedWidth(56);
-    size->addWidget(*label);
-    size->addWidget(*edit);
-  }
-  size->addStretch();
-  cbFensterFixiert = new QCheckBox(gbFenster);
-  window->addWidget(rbFensterStandard);
-  window->addWidget(rbFensterMaximiert);
-  window->addLayout(Indented(cbFensterRahmen, 1));
-  window->addLayout(Indented(cbFensterBeenden, 2));
-  window->addWidget(rbFensterSpezielleGroesse);
-  window->addLayout(size);
-  window->addLayout(Indented(cbFensterFixiert, 1));
-  window->addStretch();
+  BuildWindowModeControls(*this, gbFenster, window);
   page->addWidget(gbFenster, 0, 0, 2, 1);
 
   gbLeisten = new QGroupBox(tsFenster);

@@ -166,33 +166,7 @@ void TfrmWizard::BuildPages() {
 
   page = NewPage(4);
   memFensterText = NewText(page);
-  rbFensterStandard = new QRadioButton(page);
-  rbFensterStandard->setChecked(true);
-  rbFensterMaximiert = new QRadioButton(page);
-  cbFensterRahmen = new QCheckBox(page);
-  cbFensterBeenden = new QCheckBox(page);
-  rbFensterSpezielleGroesse = new QRadioButton(page);
-  auto* size = new QHBoxLayout();
-  size->addSpacing(20);
-  for (auto [label, edit] :
-       {std::pair{&lblFensterBreite, &edFensterBreite}, std::pair{&lblFensterHoehe, &edFensterHoehe}}) {
-    *label = new QLabel(page);
-    *edit = new QLineEdit(page);
-    (*edit)->setFixedWidth(56);
-    size->addWidget(*label);
-    size->addWidget(*edit);
-    size->addSpacing(8);
-  }
-  size->addStretch();
-  cbFensterFixiert = new QCheckBox(page);
-  column(page)->addWidget(rbFensterStandard);
-  column(page)->addWidget(rbFensterMaximiert);
-  column(page)->addLayout(Indented(cbFensterRahmen, 1));
-  column(page)->addLayout(Indented(cbFensterBeenden, 2));
-  column(page)->addWidget(rbFensterSpezielleGroesse);
-  column(page)->addLayout(size);
-  column(page)->addLayout(Indented(cbFensterFixiert, 1));
-  column(page)->addStretch();
+  BuildWindowModeControls(*this, page, column(page));
 
   page = NewPage(5);
   memLeistenText1 = NewText(page);
