@@ -61,12 +61,12 @@ TEST(PreviewHistoryTest, KeepsTheLastTenPagesAndDropsWhatLayAhead) {
 #include <memory>
 #include <optional>
 
-#include "preview/desktop_opener.h"
 #include "preview/include_values.h"
 #include "preview/preview_view.h"
 #include "preview/project_scheme.h"
 #include "support/gui_application.h"
 #include "support/temp_dir.h"
+#include "ui_common/desktop_opener.h"
 
 namespace tavrin {
 namespace {

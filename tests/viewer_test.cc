@@ -191,8 +191,11 @@ TEST_F(ViewerTest, OpensStylesheetsAndPicturesButSaysWhatIsNotAPage) {
 // Pages may not reach the network or the disk: a local web server sees no request, and a
 // script's attempts to read a file fail.
 TEST_F(ViewerTest, PagesReachNeitherTheNetworkNorTheDisk) {
+  // Unbuffered, so that the line with the port reaches the log at once; waited for, since
+  // a busy machine may take a while to start the server.
   TvxRun server = Shell("cd " + ShellQuoted(dir.path()) +
-                        " && (python3 -m http.server 0 --bind 127.0.0.1 > server.log 2>&1 & echo $!) && sleep 1");
+                        " && (python3 -u -m http.server 0 --bind 127.0.0.1 > server.log 2>&1 & echo $!) &&"
+                        " for i in $(seq 100); do grep -q 'port ' server.log && break; sleep 0.1; done");
   ASSERT_EQ(server.status, 0);
   std::string pid = server.out.substr(0, server.out.find('\n'));
   std::string log = TempDir::Read(dir / "server.log");

@@ -5,7 +5,7 @@
 #include "app/catalog_text.h"
 #include "app/message_service.h"
 #include "i18n/message_catalog.h"
-#include "preview/desktop_opener.h"
+#include "ui_common/desktop_opener.h"
 
 namespace tavrin {
 

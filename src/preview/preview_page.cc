@@ -12,10 +12,10 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "preview/desktop_opener.h"
 #include "preview/project_scheme.h"
-#include "preview/request_guard.h"
 #include "project/file_kinds.h"
+#include "ui_common/desktop_opener.h"
+#include "ui_common/request_guard.h"
 
 namespace tavrin {
 

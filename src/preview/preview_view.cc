@@ -9,7 +9,7 @@
 
 #include "preview/include_values.h"
 #include "preview/project_scheme.h"
-#include "preview/request_guard.h"
+#include "ui_common/request_guard.h"
 
 namespace tavrin {
 

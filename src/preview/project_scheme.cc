@@ -10,9 +10,9 @@
 #include "platform/paths.h"
 #include "platform/posix_file.h"
 #include "platform/text.h"
-#include "preview/mime_types.h"
 #include "project/file_kinds.h"
 #include "reader/entry_limits.h"
+#include "ui_common/mime_types.h"
 
 namespace tavrin {
 

@@ -7,11 +7,11 @@
 #include <QWebEngineUrlScheme>
 
 #include "i18n/message_catalog.h"
-#include "preview/mime_types.h"
 #include "project/file_kinds.h"
 #include "reader/entry_limits.h"
 #include "reader/entry_urls.h"
 #include "reader/viewer_texts.h"
+#include "ui_common/mime_types.h"
 #include "viewer/entry_device.h"
 
 namespace tavrin {

@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "platform/random_access_file.h"
-#include "preview/request_guard.h"
 #include "reader/entry_urls.h"
 #include "reader/viewer_command_line.h"
+#include "reader/viewer_document.h"
 #include "reader/viewer_texts.h"
+#include "ui_common/request_guard.h"
 #include "ui_common/toolkit_translations.h"
 #include "viewer/entry_scheme_handler.h"
 #include "viewer/password_check.h"
-#include "reader/viewer_document.h"
 #include "viewer/viewer_page.h"
 #include "viewer/viewer_window.h"
 

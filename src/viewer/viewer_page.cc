@@ -4,9 +4,9 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "preview/request_guard.h"
 #include "project/file_kinds.h"
 #include "reader/entry_urls.h"
+#include "ui_common/request_guard.h"
 
 namespace tavrin {
 

@@ -35,10 +35,10 @@
 #include "i18n/message_catalog.h"
 #include "i18n/version.h"
 #include "platform/text.h"
-#include "preview/desktop_opener.h"
 #include "reader/entry_limits.h"
 #include "reader/entry_urls.h"
 #include "reader/extra_file_name.h"
+#include "ui_common/desktop_opener.h"
 #include "ui_common/toolkit_translations.h"
 #include "viewer/password_check.h"
 

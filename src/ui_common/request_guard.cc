@@ -1,4 +1,4 @@
-#include "preview/request_guard.h"
+#include "ui_common/request_guard.h"
 
 namespace tavrin {
 

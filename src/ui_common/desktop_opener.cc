@@ -1,4 +1,4 @@
-#include "preview/desktop_opener.h"
+#include "ui_common/desktop_opener.h"
 
 #include <QDesktopServices>
 

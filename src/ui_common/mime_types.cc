@@ -1,4 +1,4 @@
-#include "preview/mime_types.h"
+#include "ui_common/mime_types.h"
 
 #include <QMimeDatabase>
 
