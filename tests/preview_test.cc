@@ -253,6 +253,9 @@ TEST_F(PreviewLinkTest, EachKindOfLinkGoesWhereTheReaderWouldTakeIt) {
     opener.opened.clear();
     failures.clear();
     Click(QString::fromLatin1(c.id));
+    // A click that leaves the page where it is acts a moment later: wait for what it asks.
+    if (*c.opened) test::ProcessEventsUntil([&] { return !opener.opened.empty(); });
+    if (*c.failure) test::ProcessEventsUntil([&] { return !failures.empty(); });
     EXPECT_TRUE(WaitForShown(QString::fromLatin1(c.shown))) << Shown().toStdString();
     EXPECT_EQ(opener.opened.empty() ? QString() : opener.opened.back(), QString::fromLatin1(c.opened));
     EXPECT_LE(opener.opened.size(), 1u);
