@@ -78,7 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> admitted = BuildAdmittedTypes("1MP?/0TXT");
 
   // As the crawl does it.
-  FileLookup crawl_files;
+  // The site does not change between inputs, so the lookups keep their caches for a
+  // while; cleared now and then, as they grow with every name asked for.
+  static FileLookup crawl_files, scan_files;
+  static size_t runs = 0;
+  if (++runs % 1000 == 0) {
+    crawl_files.Clear();
+    scan_files.Clear();
+  }
   const std::string current_folder = FolderOf(key);
   ReferenceContext context{crawl_files, current_folder, start_folder, admitted, web_links};
   Numbers crawl_numbers;
@@ -89,7 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Scanned ahead.
   PagePrescan scan(1, key, file, start_folder, admitted, web_links);
-  FileLookup scan_files;
   scan.Run(scan_files, [] { return false; });
   if (scan.error) std::rethrow_exception(scan.error);
   if (scan.stopped) fuzz::Fail("the scan ahead stopped without being asked");
