@@ -1,6 +1,7 @@
 // The output reader behind `tvx verify`, `tvx list` and `tvx extract`, on any bytes: a
-// damaged output gives problems, never a crash, and extracting it writes regular files
-// into the target folder and nothing anywhere else.
+// damaged output gives problems, never a crash; extracting it writes regular files
+// into the target folder and nothing anywhere else, and an output that verifies as
+// sound extracts whole, one file per entry.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,18 +30,21 @@ void SilenceStandardStreams() {
 }
 
 // Everything the extraction left: only regular files directly in `target`, nothing
-// else in `parent`. Removes it for the next input.
-void CheckAndClear(const fs::path& parent, const fs::path& target) {
+// else in `parent`. Gives how many and removes them for the next input.
+size_t CheckAndClear(const fs::path& parent, const fs::path& target) {
   for (const fs::directory_entry& entry : fs::directory_iterator(parent)) {
     if (entry.path() != target) tavrin::fuzz::Fail("extract wrote beside its folder", entry.path().string());
   }
-  if (!fs::exists(target)) return;
+  if (!fs::exists(target)) return 0;
+  size_t files = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(target)) {
     if (!entry.is_regular_file() || entry.is_symlink()) {
       tavrin::fuzz::Fail("extract made something other than a file", entry.path().string());
     }
+    ++files;
   }
   fs::remove_all(target);
+  return files;
 }
 
 }  // namespace
@@ -60,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!opened && report.ok()) fuzz::Fail("a failed Open verifies as sound");
 
   cli::RunList({path});
-  cli::RunExtract({path, target.string()});
-  CheckAndClear(parent, target);
+  const int extracted = cli::RunExtract({path, target.string()});
+  const size_t files = CheckAndClear(parent, target);
+  if (opened && report.ok() && (extracted != cli::kSuccess || files != reader.Entries().size())) {
+    fuzz::Fail("an output that verifies does not extract whole");
+  }
   return 0;
 }

@@ -1,6 +1,6 @@
 // The stylesheet parser: parsing and joining gives the input back, and so does a
-// rewrite whose resolver keeps every url(...) value; a rewrite that replaces them
-// leaves no value it was not handed.
+// rewrite whose resolver keeps every url(...) value; one that replaces every value
+// meets the same values.
 #include <cstddef>
 #include <cstdint>
 #include <string>
