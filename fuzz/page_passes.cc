@@ -98,8 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PagePrescan scan(1, key, file, start_folder, admitted, web_links);
   scan.Run(scan_files, [] { return false; });
   if (scan.error) std::rethrow_exception(scan.error);
-  if (scan.stopped) fuzz::Fail("the scan ahead stopped without being asked");
+  // A scan ahead that meets what it cannot track stops there and leaves the page to the
+  // crawl; it stops for nothing else here.
   if (scan.cannot_scan_ahead) return 0;
+  if (scan.stopped) fuzz::Fail("the scan ahead stopped without being asked");
   Numbers scan_numbers;
   if (NumberedPrescan(scan, scan_numbers) != crawled) fuzz::Fail("the scan ahead gives another page", page);
   std::vector<OutsideSeen> scan_outside;
