@@ -26,3 +26,19 @@ build_all() {
   cmake -S "$TAVRIN_ROOT" -B "$TAVRIN_BUILD" -G Ninja >/dev/null
   cmake --build "$TAVRIN_BUILD" -j "$(nproc)"
 }
+
+# The sanitizer build: clang with AddressSanitizer, UndefinedBehaviorSanitizer and
+# libFuzzer, without Qt, for the core's tests and the fuzzers of fuzz/.
+TAVRIN_ASAN_BUILD="${TAVRIN_ASAN_BUILD:-$TAVRIN_ROOT/build-asan}"
+TAVRIN_ASAN_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+build_sanitized() {
+  ensure_packages "${TAVRIN_PACKAGES[@]}" "${TAVRIN_ASAN_PACKAGES[@]}"
+  if [ ! -f "$TAVRIN_ASAN_BUILD/build.ninja" ]; then
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$TAVRIN_ROOT" -B "$TAVRIN_ASAN_BUILD" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+      -DTAVRIN_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "${launcher[@]}" >/dev/null
+  fi
+  cmake --build "$TAVRIN_ASAN_BUILD" -j "$(nproc)" "$@"
+}

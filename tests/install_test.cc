@@ -16,11 +16,16 @@ TEST(InstallTest, TheInstalledProgramsFindWhatTheyNeed) {
   test::TvxRun installed =
       test::Shell("cmake --install " + test::ShellQuoted(build) + " --prefix " + test::ShellQuoted(prefix.path()));
   ASSERT_EQ(installed.status, 0) << installed.err;
-  for (const char* file : {"lib/tavrin/tvx", "lib/tavrin/Branding/qmark.gif", "lib/tavrin/expirationmessage.html",
-                           "lib/tavrin/HELP.TVX", "lib/tavrin/HILFE.TVX", "share/applications/tavrin.desktop",
+  for (const char* file : {"lib/tavrin/tvx", "lib/tavrin/Branding/qmark.gif", "lib/tavrin/expirationmessage.html"}) {
+    EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
+  }
+#ifdef TAVRIN_HAS_APP
+  // The application's part, installed where the application is built.
+  for (const char* file : {"lib/tavrin/HELP.TVX", "lib/tavrin/HILFE.TVX", "share/applications/tavrin.desktop",
                            "share/mime/packages/tavrin.xml", "share/icons/hicolor/64x64/apps/tavrin.png"}) {
     EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
   }
+#endif
   // The link in bin runs the program of the program folder, which finds its brand mark.
   std::string sample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
   test::TvxRun made = test::Shell("cd " + test::ShellQuoted(prefix.path()) + " && bin/tvx project new p.tvp --start " +

@@ -281,6 +281,9 @@ TEST_F(ServeTest, EntriesKeepTheirTypesRangesAndChecks) {
 
 // An executable output (the reader followed by the data) is served as its data-only twin.
 TEST_F(ServeTest, AnExecutableOutputServesAsItsDataOnlyTwin) {
+#ifndef TVXVIEW_BINARY
+  GTEST_SKIP() << "executable outputs need TvxView.exe, built only when Qt 6 WebEngine is installed";
+#endif
   const std::string data_only = BuildSample("sample.tvx");
   ASSERT_EQ(Tvx(dir.path(),
                 {"project", "new", "e.tvp", "--start", kSample, "--output", dir / "out/sample.exe", "--type", "0"})

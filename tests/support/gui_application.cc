@@ -1,6 +1,6 @@
-#include "support/gui_application.h"
-
 #ifdef TAVRIN_HAS_PREVIEW
+
+#include "support/gui_application.h"
 
 #include <gtest/gtest.h>
 
