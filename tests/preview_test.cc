@@ -4,6 +4,7 @@
 // that records what it was asked to open.
 #include <gtest/gtest.h>
 
+#ifdef TAVRIN_HAS_PREVIEW
 #include "preview/preview_history.h"
 
 namespace tavrin {
@@ -40,6 +41,7 @@ TEST(PreviewHistoryTest, KeepsTheLastTenPagesAndDropsWhatLayAhead) {
 
 }  // namespace
 }  // namespace tavrin
+#endif  // TAVRIN_HAS_PREVIEW
 
 #ifdef TAVRIN_HAS_PREVIEW
 
