@@ -448,6 +448,8 @@ TEST_F(PreviewTest, BackAndForwardByMenuAndAltArrowsAndCopyAndSelectAll) {
   Key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "nothing selected, nothing copied";
   Key(Qt::Key_A, Qt::ControlModifier);
+  // The engine selects a moment later; copying before that would copy nothing.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return view->hasSelection(); }));
   Key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(ProcessEventsUntil([] {
     return QGuiApplication::clipboard()->text().contains(QLatin1String("Page number 3"));
