@@ -19,6 +19,15 @@ std::vector<std::string> BuildAdmittedTypes(std::string_view dateitypen) {
   return types;
 }
 
+std::vector<std::string> WithBrowserTypes(std::vector<std::string> admitted) {
+  std::vector<std::string> added;
+  for (const char* type : kBrowserTypes) {
+    if (!IsAdmittedExtension(type, admitted)) added.emplace_back(type);
+  }
+  admitted.insert(admitted.end(), added.begin(), added.end());
+  return admitted;
+}
+
 bool IsAdmittedExtension(std::string_view extension, const std::vector<std::string>& admitted_types) {
   std::string upper = AsciiUpper(extension);
   for (const std::string& pattern : admitted_types) {

@@ -13,6 +13,15 @@ namespace tavrin {
 // whose flag is "1": "." + the rest, upper-cased and trimmed. Duplicates stay.
 std::vector<std::string> BuildAdmittedTypes(std::string_view dateitypen);
 
+// What a browser needs to draw a page beyond pages, pictures and stylesheets: scripts,
+// fonts, SVG, WebP, AVIF and icon pictures. A build that reads links as a browser does
+// packs them whether or not the project admits them.
+inline constexpr const char* kBrowserTypes[] = {".JS",  ".MJS", ".WOFF", ".WOFF2", ".TTF", ".OTF",
+                                                ".EOT", ".SVG", ".WEBP", ".AVIF",  ".ICO"};
+
+// `admitted` followed by every browser type it does not admit yet.
+std::vector<std::string> WithBrowserTypes(std::vector<std::string> admitted);
+
 // True when the extension (dot included) matches a pattern, ignoring ASCII case.
 bool IsAdmittedExtension(std::string_view extension, const std::vector<std::string>& admitted_types);
 

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 
 #include "i18n/message_catalog.h"
@@ -31,6 +33,20 @@ void CreateOutputFile(BuildState& state, mode_t mode, PosixFile* program = nullp
 
 // Reads back what was written, then puts the output in place.
 void FinishOutput(BuildState& state) { state.Container->Finish(); }
+
+// The entries a browser-faithful build packed only because a browser needs their type,
+// by extension. The brand mark and the expiry page are not the site's and are left out.
+std::map<std::string, size_t> CountPackedForBrowser(const std::vector<BuildEntry>& entries,
+                                                    const std::vector<std::string>& project_types) {
+  std::map<std::string, size_t> counts;
+  for (size_t i = kStartEntry - 1; i < entries.size(); ++i) {
+    std::string extension = AsciiUpper(Trim(ExtensionOf(entries[i].name)));
+    bool browser_type =
+        std::find(std::begin(kBrowserTypes), std::end(kBrowserTypes), extension) != std::end(kBrowserTypes);
+    if (browser_type && !IsAdmittedExtension(extension, project_types)) ++counts[extension];
+  }
+  return counts;
+}
 
 }  // namespace
 
@@ -113,6 +129,7 @@ BuildResult RunBuild(BuildState& state) {
     if (!state.BuildCancelled) {
       state.settings.Ausgabe.Zufallskennung = MakeBuildCode().substr(0, 4);
       state.AdmittedTypes = BuildAdmittedTypes(project.Dateitypen);
+      if (state.WebLinks) state.AdmittedTypes = WithBrowserTypes(std::move(state.AdmittedTypes));
       ShowOutputSize(state.host, 0);
       RemoveAbandonedTemporaries(project.Ausgabedatei);
       state.Container = std::make_unique<OutputContainer>(state);
@@ -141,6 +158,8 @@ BuildResult RunBuild(BuildState& state) {
   BuildResult result;
   result.outcome = completed ? BuildOutcome::kComplete : state.StopOutcome();
   result.entries = state.Entries.Release();
+  if (state.WebLinks)
+    result.packed_for_browser = CountPackedForBrowser(result.entries, BuildAdmittedTypes(project.Dateitypen));
   result.outside = std::move(state.OutsideCounted());
   return result;
 }

@@ -2,6 +2,8 @@
 // outside the output, counted by reason.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "pack/entry_list.h"
@@ -22,6 +24,10 @@ struct BuildResult {
   // not written before the build stopped).
   std::vector<BuildEntry> entries;
   OutsideCounts outside;
+  // A build that reads links as a browser does: the entries packed only because a
+  // browser needs their type (the project does not admit it), by extension (upper
+  // case, with its dot).
+  std::map<std::string, size_t> packed_for_browser;
 
   bool complete() const { return outcome == BuildOutcome::kComplete; }
 };

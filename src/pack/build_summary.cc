@@ -1,6 +1,7 @@
 #include "pack/build_summary.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,14 @@ std::string WithTypeEnabled(const std::string& file_types, const std::string& ty
   return result;
 }
 
+// "  Packed because a browser needs them: .JS (12) .SVG (3).", or nothing.
+std::string PackedForBrowserLine(const std::map<std::string, size_t>& packed) {
+  if (packed.empty()) return "";
+  std::string line = "  Packed because a browser needs them:";
+  for (const auto& [extension, count] : packed) line += " " + extension + " (" + std::to_string(count) + ")";
+  return line + ".\n";
+}
+
 }  // namespace
 
 std::string BuildSummary(const BuildResult& result, const std::string& file_types, const std::string& output) {
@@ -39,7 +48,7 @@ std::string BuildSummary(const BuildResult& result, const std::string& file_type
   const OutsideCounts& counts = result.outside;
   summary << "Built " << output << ": " << result.entries.size() << " entries";
   if (counts.Total() == 0) {
-    summary << ", every reference inside.\n";
+    summary << ", every reference inside.\n" << PackedForBrowserLine(result.packed_for_browser);
     return summary.str();
   }
   summary << "; references outside: " << counts.Count(OutsideReason::kMissing) << " to missing files, "
@@ -63,6 +72,7 @@ std::string BuildSummary(const BuildResult& result, const std::string& file_type
     summary << ". To pack them, add them to the project's file types, e.g. tvx project new ... --set Dateitypen="
             << enabled << "\n";
   }
+  summary << PackedForBrowserLine(result.packed_for_browser);
   if (size_t web_links_would_find = counts.WebLinksWouldFind()) {
     summary << "  " << web_links_would_find
             << " references to missing files would be found with --web-links (read as a web server would).\n";
