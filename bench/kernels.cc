@@ -256,7 +256,7 @@ void BM_PageScan(benchmark::State& bench) {
   HandlerForPass handler_for = [](AttributePass) -> ValueHandler { return ResolveNothing; };
   for (auto _ : bench) {
     std::string text = page.text;
-    if (!RunAttributePasses(text, handler_for, check_point)) {
+    if (!RunAttributePasses(text, kAttributePasses, handler_for, check_point)) {
       bench.SkipWithError("a check point stopped the scan");
       return;
     }

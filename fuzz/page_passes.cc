@@ -1,4 +1,5 @@
-// The six attribute passes over a page, run both ways the build runs them: by the
+// The attribute passes over a page (and, for a build that reads pages as a browser
+// does, its own passes and STYLE elements), run both ways the build runs them: by the
 // crawl, numbering references as it meets them, and scanned ahead with stand-ins that
 // are numbered afterwards. Where the scan ahead does not give the page back to the
 // crawl, both must give the same text and the same references left outside.
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = fuzz::Scratch().Write("site/input.htm", page);
   const std::string key = AsciiUpper(file);
   const std::string start_folder = AsciiUpper(site);
-  const std::vector<std::string> admitted = BuildAdmittedTypes("1MP?/0TXT");
+  const std::vector<std::string> plain_types = BuildAdmittedTypes("1MP?/0TXT");
+  const std::vector<std::string> admitted = web_links ? WithBrowserTypes(plain_types) : plain_types;
 
   // As the crawl does it.
   // The site does not change between inputs, so the lookups keep their caches for a

@@ -40,5 +40,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       nullptr);
   if (replaced != handed) fuzz::Fail("the two rewrites met a different number of values", input);
   if (replaced == 0 && rewritten != input) fuzz::Fail("a rewrite without values changed the text", input);
+
+  // @import strings: kept, they give the input back; replaced by a text that needs
+  // escaping, they read back as that text, so a second rewrite changes nothing.
+  const StyleUrlResolver keep = [](const std::string& value) { return value; };
+  if (RewriteStylesheet(input, keep, nullptr, &keep) != input) {
+    fuzz::Fail("a rewrite that keeps every import string changed the text", input);
+  }
+  const std::string kAwkward = "a\"b\\c'";
+  size_t imports = 0;
+  const StyleUrlResolver awkward = [&](const std::string&) {
+    ++imports;
+    return kAwkward;
+  };
+  const std::string imported = RewriteStylesheet(input, keep, nullptr, &awkward);
+  size_t read_back = 0;
+  const StyleUrlResolver check = [&](const std::string& value) {
+    ++read_back;
+    if (value != kAwkward) fuzz::Fail("a replaced import string reads back as something else", input);
+    return value;
+  };
+  if (RewriteStylesheet(imported, keep, nullptr, &check) != imported || read_back != imports) {
+    fuzz::Fail("replaced import strings do not read back as they were written", input);
+  }
   return 0;
 }

@@ -94,7 +94,8 @@ PassRecord PlainPass(const std::string& text, AttributePass pass) {
       }
       FoundValue value{tag, std::string_view(text).substr(begin, end - begin), begin, {}};
       for (char v : value.span) {
-        if (v != '>' && (pass == AttributePass::kStyle || (v != '\t' && v != '\r' && v != '\n'))) {
+        if (v != '>' && (pass == AttributePass::kStyle || pass == AttributePass::kSrcset ||
+                         (v != '\t' && v != '\r' && v != '\n'))) {
           value.link_value += v;
         }
       }
@@ -211,7 +212,19 @@ const std::vector<std::string> kPieces = {
     "<a<b ",
     "<stylehref=",
     "<hrefsrc=",
+    " srcset=\"",
+    " imagesrcset=",
+    "<video poster=",
+    "<object data='",
+    " data-src=",
 };
+
+// The passes of every build, then those of a build that reads pages as a browser does.
+std::vector<AttributePass> AllPasses() {
+  std::vector<AttributePass> passes(std::begin(kAttributePasses), std::end(kAttributePasses));
+  passes.insert(passes.end(), std::begin(kBrowserPasses), std::end(kBrowserPasses));
+  return passes;
+}
 
 std::string RandomPage(std::mt19937& random, size_t pieces) {
   std::uniform_int_distribution<size_t> pick(0, kPieces.size() - 1);
@@ -226,7 +239,7 @@ TEST(AttributeScannerTest, EveryPassKeepsThePlainLexicalRules) {
   std::mt19937 random(17);
   for (int round = 0; round < 3000; ++round) {
     std::string page = RandomPage(random, 1 + static_cast<size_t>(round % 120));
-    for (AttributePass pass : kAttributePasses) {
+    for (AttributePass pass : AllPasses()) {
       PassRecord expected = PlainPass(page, pass);
       PassRecord found = ScannerPass(page, pass);
       ASSERT_EQ(found, expected) << "pass " << AttributeName(pass) << " over:\n" << page;
@@ -250,7 +263,7 @@ TEST(AttributeScannerTest, JumpsOverLongTextAndTagsKeepTheRules) {
       "<table background=bg.gif><td BACKGROUND = 'c.gif'>",
   };
   for (const std::string& page : pages) {
-    for (AttributePass pass : kAttributePasses) {
+    for (AttributePass pass : AllPasses()) {
       EXPECT_EQ(ScannerPass(page, pass), PlainPass(page, pass)) << "pass " << AttributeName(pass) << " over:\n" << page;
     }
   }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "i18n/message_catalog.h"
@@ -47,6 +48,7 @@ class BuildTest : public ::testing::Test {
     test::CollectedReport report;
     state.Outside = &report;
     if (threads) state.Threads = *threads;
+    state.WebLinks = web_links;
     result = RunBuild(state);
     outside = std::move(report.rows);
     return result.complete();
@@ -107,6 +109,7 @@ class BuildTest : public ::testing::Test {
   std::vector<test::ReportedReference> outside;
   BuildResult result;               // of the last Build()
   std::optional<unsigned> threads;  // the build's default unless set
+  bool web_links = false;
 };
 
 TEST_F(BuildTest, StartPageAloneGivesThreeEntriesAndFourRows) {
@@ -769,6 +772,121 @@ TEST_F(BuildTest, AnOutputThatDoesNotReadBackAsWrittenFails) {
     EXPECT_EQ(FilesInDir(), 3u) << "no temporary file left";
     host.errors.clear();
     host.terminating = false;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// A site whose pages and stylesheets use what browsers load but the plain reading does
+// not know: a chain of imports that loops, STYLE elements, picture candidates, a video
+// poster, an embedded object, a script and a font.
+class BrowserReadingTest : public BuildTest {
+ protected:
+  void WriteSite() {
+    dir.Write("site/a.css", "@import url(b.css); body { background: url(img/a.png) }");
+    dir.Write("site/b.css", "@import \"sub/c.css\" screen;");
+    dir.Write("site/sub/c.css",
+              "@import url(../a.css); @import 'gone.css'; p { background: url(c.png) }"
+              "@font-face { src: url(f.woff2) }");
+    dir.Write("site/sub/c.png", "c");
+    dir.Write("site/sub/f.woff2", "font");
+    dir.Write("site/img/a.png", "a");
+    dir.Write("site/bg.png", "bg");
+    dir.Write("site/s.css", "i { background: url(s.png) }");
+    dir.Write("site/s.png", "s");
+    dir.Write("site/a,1.png", "a1");
+    dir.Write("site/b.png", "b");
+    dir.Write("site/p.png", "p");
+    dir.Write("site/o.htm", "<img src=b.png>");
+    dir.Write("site/app.js", "js");
+  }
+  static constexpr std::string_view kIndex =
+      "<link rel=stylesheet href=a.css><style media=screen>\n@import \"s.css\";\n"
+      "h1 { background: url(bg.png) }</style><STYLE>q { background: url(missing.png) }</STYLE>"
+      "<img src=b.png srcset=\"a,1.png 1x, b.png 2x,\n p.png 3x\"><video poster=p.png></video>"
+      "<object data=o.htm></object><script src=app.js></script><p data=b.png>";
+
+  std::map<std::string, std::string> ContentsByName() {
+    std::map<std::string, std::string> contents;
+    for (const auto& e : Output().entries) contents[e.name] = e.content;
+    return contents;
+  }
+};
+
+TEST_F(BrowserReadingTest, PacksWhatABrowserLoadsAndEndsLoopsOfImports) {
+  WriteSite();
+  web_links = true;
+  ASSERT_TRUE(Build(kIndex));
+  std::vector<std::string> names = Names();
+  // The attribute passes first, then the browser's passes, then the STYLE elements.
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"", "", "INDEX.HTM", "A.CSS", "B.PNG", "APP.JS", "A,1.PNG", "P.PNG", "O.HTM",
+                                      "S.CSS", "BG.PNG", "B.CSS", "A.PNG", "S.PNG", "C.CSS", "C.PNG", "F.WOFF2"}));
+  auto number = [&](const std::string& name) {
+    return "?" + std::to_string(std::find(names.begin(), names.end(), name) - names.begin() + 1);
+  };
+  std::map<std::string, std::string> contents = ContentsByName();
+  EXPECT_EQ(contents["INDEX.HTM"],
+            "<link rel=stylesheet href=?4><style media=screen>\n@import \"?10\";\n"
+            "h1 { background: url(?11) }</style><STYLE>q { background: url(missing.png) }</STYLE>"
+            "<img src=?5 srcset=\"?7 1x, ?5 2x,\n ?8 3x\"><video poster=?8></video>"
+            "<object data=?9></object><script src=?6></script><p data=b.png>");
+  EXPECT_EQ(contents["A.CSS"],
+            "@import url(" + number("B.CSS") + "); body { background: url(" + number("A.PNG") + ") }");
+  EXPECT_EQ(contents["B.CSS"], "@import \"" + number("C.CSS") + "\" screen;");
+  EXPECT_EQ(contents["C.CSS"], "@import url(?4); @import 'gone.css'; p { background: url(" + number("C.PNG") +
+                                   ") }@font-face { src: url(" + number("F.WOFF2") + ") }")
+      << "the loop back to a.css ends at its entry; c.css's own references resolve in its folder";
+  EXPECT_EQ(contents["O.HTM"], "<img src=?5>") << "an embedded page is scanned";
+  EXPECT_EQ(result.packed_for_browser, (std::map<std::string, size_t>{{".JS", 1}, {".WOFF2", 1}}));
+  std::vector<std::string> rows = Rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), dir / "site/index.htm" + "|missing.png|file missing"), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), dir / "site/sub/c.css" + "|gone.css|file missing"), rows.end());
+}
+
+// Without web links the same site builds as it always has: imports by url(...) are
+// packed but not scanned, and nothing else of the browser's reading applies.
+TEST_F(BrowserReadingTest, ThePlainReadingStaysAsItWas) {
+  WriteSite();
+  ASSERT_TRUE(Build(kIndex));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "", "INDEX.HTM", "A.CSS", "B.PNG", "B.CSS", "A.PNG"}));
+  std::map<std::string, std::string> contents = ContentsByName();
+  EXPECT_EQ(contents["INDEX.HTM"],
+            "<link rel=stylesheet href=?4><style media=screen>\n@import \"s.css\";\n"
+            "h1 { background: url(bg.png) }</style><STYLE>q { background: url(missing.png) }</STYLE>"
+            "<img src=?5 srcset=\"a,1.png 1x, b.png 2x,\n p.png 3x\"><video poster=p.png></video>"
+            "<object data=o.htm></object><script src=app.js></script><p data=b.png>");
+  EXPECT_EQ(contents["A.CSS"], "@import url(?6); body { background: url(?7) }");
+  EXPECT_EQ(contents["B.CSS"], "@import \"sub/c.css\" screen;") << "packed, never scanned";
+  EXPECT_TRUE(result.packed_for_browser.empty());
+}
+
+// Pages scanned ahead on workers give the same bytes as pages scanned in turn, where a
+// candidate list or a STYLE element holds a packed reference anywhere in it.
+TEST_F(BrowserReadingTest, WorkersWriteTheSameBytesAsOneThread) {
+  WriteSite();
+  std::string index;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "w" + std::to_string(i) + ".htm";
+    std::string page = std::string(9000, 'z') + "<img srcset=\"none.png 1x, b.png 2x\"><a href=o.htm>";
+    if (i % 2 == 0) page += "<style>x { background: url(p.png) }</style><img src=s.png>";
+    if (i % 3 == 0) page += "<img srcset='p.png, a,1.png 2x' src=b.png><video poster=bg.png>";
+    dir.Write("site/" + name, page);
+    index += "<a href=" + name + ">";
+  }
+  web_links = true;
+  threads = 0;
+  ASSERT_TRUE(Build(index));
+  std::string single = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+  for (unsigned workers : {1u, 2u}) {
+    threads = workers;
+    ASSERT_TRUE(Build(index));
+    std::string parallel = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+    EXPECT_TRUE(single.compare(404, std::string::npos, parallel, 404, std::string::npos) == 0) << workers;
   }
 }
 

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "i18n/message_catalog.h"
@@ -56,14 +58,25 @@ TEST_F(CliBuildTest, BuildsTheSampleIntoAValidOutput) {
   EXPECT_NE(report.find("/index.htm\thistory.htm\tfile missing\n"), std::string::npos) << report;
 }
 
-TEST_F(CliBuildTest, WebLinksChangeNothingInATreeWithoutWebForms) {
+// The sample names no file in web forms; what --web-links adds there is the picture of
+// the stylesheet that site.css imports, which a browser loads and a plain build leaves out.
+TEST_F(CliBuildTest, WebLinksAddWhatTheSampleImportsAndKeepEveryOtherEntry) {
+  auto entry_names = [this](const std::string& output) {
+    test::TvxRun list = Tvx(dir.path(), {"list", output});
+    std::set<std::string> names;
+    std::istringstream lines(list.out);
+    for (std::string line; std::getline(lines, line);) names.insert(line.substr(line.rfind('\t') + 1));
+    return names;
+  };
   NewProject(kSample, "plain.tvx");
   ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
   NewProject(kSample, "web.tvx");
   ASSERT_EQ(Tvx(dir.path(), {"build", "--web-links", "p.tvp"}).status, 0);
-  std::string plain = TempDir::Read(dir / "plain.tvx");
-  std::string web = TempDir::Read(dir / "web.tvx");
-  EXPECT_EQ(plain.substr(404), web.substr(404)) << "only the settings block may differ";
+  std::set<std::string> plain = entry_names("plain.tvx");
+  std::set<std::string> web = entry_names("web.tvx");
+  ASSERT_EQ(plain.count("PRINT-LOGO.GIF"), 0u);
+  plain.insert("PRINT-LOGO.GIF");
+  EXPECT_EQ(web, plain);
 }
 
 TEST_F(CliBuildTest, SummaryNamesTypesLeftOutAndWhatWebLinksWouldAdd) {

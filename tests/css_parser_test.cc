@@ -391,3 +391,42 @@ TEST(RewriteStylesheetTest, EveryByteValueSurvives) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// @import strings go to their own resolver, only when one is given; url(...) forms of
+// @import stay with the url resolver.
+TEST(RewriteStylesheetTest, ImportStringsGoToTheirResolverWhenOneIsGiven) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"@import \"a.gif\";", "@import \"?9\";"},
+      {"@import 'a.gif' screen;", "@import '?9' screen;"},
+      {"@IMPORT/*c*/\"a.gif\";", "@IMPORT/*c*/\"?9\";"},
+      {"@import\"a\\(b\\).gif\";", "@import\"?10\";"},
+      {"@import url(a.gif);", "@import url(?9);"},
+      {"@import \"to\\\\out.css\";", "@import \"..\\\\\\\"out.css\";"},  // escaped as a string
+      {"@import \"a.gif", "@import \"a.gif"},                            // not closed
+      {"@import \"a.gif\\\"", "@import \"a.gif\\\""},                    // the quote is escaped
+      {"@import \"\";", "@import \"\";"},
+      {"p { content: \"a.gif\" }", "p { content: \"a.gif\" }"},  // a string elsewhere names nothing
+      {"@import", "@import"},
+  };
+  FakeResolver urls;
+  FakeResolver imports;
+  imports.known["to\\out.css"] = "..\\\"out.css";
+  StyleUrlResolver import_strings = imports.AsFunction();
+  for (const Case& c : cases) {
+    EXPECT_EQ(RewriteStylesheet(c.text, urls.AsFunction(), nullptr, &import_strings), c.expected) << c.text;
+    EXPECT_EQ(RewriteStylesheet(c.text, urls.AsFunction(), nullptr),
+              c.text.find("url(") == std::string::npos ? c.text : "@import url(?9);")
+        << "without the import resolver: " << c.text;
+  }
+  EXPECT_EQ(imports.asked, (std::vector<std::string>{"a.gif", "a.gif", "a.gif", "a(b).gif", "to\\out.css"}));
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -227,7 +227,7 @@ class AttributePassScanner {
       resume = end;
     }
     FoundValue value{tag_, text_.substr(begin, end - begin), begin, {}};
-    if (!value.too_long()) value.link_value = LinkValueOf(value.span, pass_ == AttributePass::kStyle);
+    if (!value.too_long()) value.link_value = LinkValueOf(value.span, KeepsLineBreaks(pass_));
     std::optional<Replacement> replacement = handle(value);
     if (replacement) {
       // The output is the input with replacements: copy what lies before this one. Room
@@ -267,9 +267,14 @@ std::string_view AttributeName(AttributePass pass) {
     case AttributePass::kContent: return "CONTENT";
     case AttributePass::kAction: return "ACTION";
     case AttributePass::kStyle: return "STYLE";
+    case AttributePass::kSrcset: return "SRCSET";
+    case AttributePass::kPoster: return "POSTER";
+    case AttributePass::kData: return "DATA";
   }
   return "";
 }
+
+bool KeepsLineBreaks(AttributePass pass) { return pass == AttributePass::kStyle || pass == AttributePass::kSrcset; }
 
 namespace {
 
@@ -297,10 +302,11 @@ bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler&
   return RunPassKeepingRoom(text, pass, handle, check_point, on_edit, room);
 }
 
-bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point,
-                        const EditHandler& on_edit, const std::function<void()>& after_pass) {
+bool RunAttributePasses(std::string& text, std::span<const AttributePass> passes, const HandlerForPass& handler_for,
+                        const ScanCheckPoint& check_point, const EditHandler& on_edit,
+                        const std::function<void()>& after_pass) {
   std::string room;
-  for (AttributePass pass : kAttributePasses) {
+  for (AttributePass pass : passes) {
     if (!RunPassKeepingRoom(text, pass, handler_for(pass), check_point, on_edit, room)) return false;
     if (after_pass) after_pass();
   }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +16,19 @@
 namespace tavrin {
 
 // The attribute names, one pass each, in the order the build runs them.
-enum class AttributePass { kHref, kSrc, kBackground, kContent, kAction, kStyle };
+enum class AttributePass { kHref, kSrc, kBackground, kContent, kAction, kStyle, kSrcset, kPoster, kData };
 inline constexpr AttributePass kAttributePasses[] = {AttributePass::kHref,       AttributePass::kSrc,
                                                      AttributePass::kBackground, AttributePass::kContent,
                                                      AttributePass::kAction,     AttributePass::kStyle};
+// The passes a build that reads pages as a browser does runs after those: picture
+// candidates (SRCSET, and IMAGESRCSET, which holds the name), video posters and
+// embedded objects.
+inline constexpr AttributePass kBrowserPasses[] = {AttributePass::kSrcset, AttributePass::kPoster,
+                                                   AttributePass::kData};
 std::string_view AttributeName(AttributePass pass);
+// Whether the pass's link values keep their TAB, CR and LF: in a style or a list of
+// candidates they separate words.
+bool KeepsLineBreaks(AttributePass pass);
 
 // Values longer than this are handed over without their link value: no file can be
 // named by one, and copying it a few times over would cost more memory than its page.
@@ -30,7 +39,7 @@ struct FoundValue {
   std::string_view tag;    // the run of letters right after "<", upper-cased ("A", "IMG", "META")
   std::string_view span;   // the value's characters as they stand in the page, between its delimiters
   size_t span_begin = 0;   // where the span begins in the text of this pass
-  std::string link_value;  // the value without ">" (and, except in the STYLE pass, without TAB, CR and
+  std::string link_value;  // the value without ">" (and, unless KeepsLineBreaks, without TAB, CR and
                            // LF), trimmed; empty for a span longer than kLongestLinkValue
   bool too_long() const { return span.size() > kLongestLinkValue; }
 };
@@ -58,11 +67,12 @@ using EditHandler = std::function<void(const PassEdit&, std::string_view replace
 bool RunAttributePass(std::string& text, AttributePass pass, const ValueHandler& handle,
                       const ScanCheckPoint& check_point, const EditHandler& on_edit = {});
 
-// Runs the six passes in their order, each over the result of the one before, with
-// the handler `handler_for` gives for it; `on_edit` hears of every replacement and
+// Runs `passes` in their order, each over the result of the one before, with the
+// handler `handler_for` gives for it; `on_edit` hears of every replacement and
 // `after_pass` is called after each pass.
 using HandlerForPass = std::function<ValueHandler(AttributePass)>;
-bool RunAttributePasses(std::string& text, const HandlerForPass& handler_for, const ScanCheckPoint& check_point,
-                        const EditHandler& on_edit = {}, const std::function<void()>& after_pass = {});
+bool RunAttributePasses(std::string& text, std::span<const AttributePass> passes, const HandlerForPass& handler_for,
+                        const ScanCheckPoint& check_point, const EditHandler& on_edit = {},
+                        const std::function<void()>& after_pass = {});
 
 }  // namespace tavrin

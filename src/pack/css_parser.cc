@@ -364,9 +364,54 @@ std::size_t RewriteUrlAt(TCSSPart& parent, std::size_t url_index, const StyleUrl
   return i + 1;
 }
 
+bool IsImportWord(const TCSSPart& part) {
+  return part.Kind == TCSSPartKind::pkWord && EqualsIgnoringCase(part.Text, "@import");
+}
+
+// Whether a string token holds its closing quote: its last character is its opening
+// quote, not escaped.
+bool IsClosedString(const std::string& text) {
+  if (text.size() < 2 || text.back() != text.front()) return false;
+  size_t backslashes = 0;
+  for (size_t i = text.size() - 1; i > 1 && text[i - 1] == '\\'; --i) ++backslashes;
+  return backslashes % 2 == 0;
+}
+
+// `value` as the body of a string quoted with `quote`.
+std::string EscapedForString(std::string_view value, char quote) {
+  std::string escaped;
+  for (char c : value) {
+    if (c == '\\' || c == quote) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// Handles the word "@import" at import_index of parent: a closed string after it (past
+// blanks and comments) is its target. Gives the index where the walk goes on.
+std::size_t RewriteImportStringAt(TCSSPart& parent, std::size_t import_index, const StyleUrlResolver& resolve) {
+  std::size_t i = import_index + 1;
+  while (i < parent.Count() &&
+         (parent.Part(i)->Kind == TCSSPartKind::pkComment || parent.Part(i)->Kind == TCSSPartKind::pkSpace)) {
+    ++i;
+  }
+  if (i >= parent.Count()) return i;
+  TCSSPart& target = *parent.Part(i);
+  if (target.Kind != TCSSPartKind::pkString || !IsClosedString(target.Text)) return i;
+  const std::string value = UnescapeCss(std::string_view(target.Text).substr(1, target.Text.size() - 2));
+  if (Trim(value).empty()) return i + 1;
+  std::string replacement = resolve(value);
+  if (replacement != value) {
+    const char quote = target.Text.front();
+    target.Text = quote + EscapedForString(replacement, quote) + quote;
+  }
+  return i + 1;
+}
+
 }  // namespace
 
-void RewriteStyleUrls(TCSSPart& node, const StyleUrlResolver& resolve, BuildHost* host) {
+void RewriteStyleUrls(TCSSPart& node, const StyleUrlResolver& resolve, BuildHost* host,
+                      const StyleUrlResolver* import_strings) {
   struct Visit {
     TCSSPart* node;
     std::size_t next;  // index of the next child to look at
@@ -382,6 +427,9 @@ void RewriteStyleUrls(TCSSPart& node, const StyleUrlResolver& resolve, BuildHost
     TCSSPart& child = *visit.node->Part(visit.next);
     if (IsUrlWord(child)) {
       visit.next = RewriteUrlAt(*visit.node, visit.next, resolve);
+      CheckPoint(host);
+    } else if (import_strings && IsImportWord(child)) {
+      visit.next = RewriteImportStringAt(*visit.node, visit.next, *import_strings);
       CheckPoint(host);
     } else if (child.Count() > 0) {
       ++visit.next;
@@ -409,11 +457,12 @@ std::string PartSource(const TCSSPart& node) {
   return source;
 }
 
-std::string RewriteStylesheet(std::string_view text, const StyleUrlResolver& resolve, BuildHost* host) {
+std::string RewriteStylesheet(std::string_view text, const StyleUrlResolver& resolve, BuildHost* host,
+                              const StyleUrlResolver* import_strings) {
   TCSSParser parser(host);
   parser.SetText(std::string(text));
   parser.Parse();
-  RewriteStyleUrls(*parser.Root(), resolve, host);
+  RewriteStyleUrls(*parser.Root(), resolve, host, import_strings);
   return PartSource(*parser.Root());
 }
 

@@ -129,14 +129,20 @@ using StyleUrlResolver = std::function<std::string(const std::string& value)>;
 // parentheses are replaced by that answer (comments there keep their place). Values of
 // an unexpected shape, and empty values, are left as written and never handed to
 // resolve. host, when not null, gets a CheckPoint() after each child visited.
-void RewriteStyleUrls(TCSSPart& node, const StyleUrlResolver& resolve, BuildHost* host);
+//
+// With `import_strings`, the target of an @import written as a string (@import "a.css")
+// is handed to it as well, and an answer that differs takes the string's place, quoted
+// and escaped as a string.
+void RewriteStyleUrls(TCSSPart& node, const StyleUrlResolver& resolve, BuildHost* host,
+                      const StyleUrlResolver* import_strings = nullptr);
 
 // The node's Text followed by the PartSource of each child in order: for a root, the
 // (possibly rewritten) stylesheet.
 std::string PartSource(const TCSSPart& node);
 
-// The stylesheet text with its url(...) values rewritten through resolve; every other
-// byte stays as it was.
-std::string RewriteStylesheet(std::string_view text, const StyleUrlResolver& resolve, BuildHost* host);
+// The stylesheet text with its url(...) values (and, with `import_strings`, its
+// @import strings) rewritten as RewriteStyleUrls does; every other byte stays as it was.
+std::string RewriteStylesheet(std::string_view text, const StyleUrlResolver& resolve, BuildHost* host,
+                              const StyleUrlResolver* import_strings = nullptr);
 
 }  // namespace tavrin

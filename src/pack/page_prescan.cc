@@ -53,8 +53,8 @@ class RecordingSink : public ReferenceSink {
  public:
   explicit RecordingSink(PagePrescan& scan) : scan_(scan) {}
 
-  std::string Packed(ResolvedReference& resolved, bool page_to_scan, bool in_style) override {
-    if (in_style) scan_.cannot_scan_ahead = true;  // its place in the STYLE value is not tracked
+  std::string Packed(ResolvedReference& resolved, bool page_to_scan, bool inside_value) override {
+    if (inside_value) scan_.cannot_scan_ahead = true;  // its place in the replacement is not tracked
     this_pass_.push_back(scan_.AddPacked(resolved.file, page_to_scan));
     return kEntryStandIn;
   }

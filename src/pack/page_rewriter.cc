@@ -1,5 +1,7 @@
 #include "pack/page_rewriter.h"
 
+#include <algorithm>
+
 #include "pack/css_parser.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -16,6 +18,33 @@ size_t FindCaseInsensitive(std::string_view text, std::string_view word, size_t 
   return std::string_view::npos;
 }
 
+bool IsStylesheetFile(std::string_view name) { return AsciiUpper(Trim(ExtensionOf(name))) == ".CSS"; }
+
+// The tags a browser's pass reads its attribute in; any tag for the other passes.
+bool IsPassTag(AttributePass pass, std::string_view tag) {
+  switch (pass) {
+    case AttributePass::kSrcset: return tag == "IMG" || tag == "SOURCE" || tag == "LINK";
+    case AttributePass::kPoster: return tag == "VIDEO";
+    case AttributePass::kData: return tag == "OBJECT";
+    default: return true;
+  }
+}
+
+// A relative path put into a list of candidates, where a blank or a comma would cut it.
+std::string ForCandidateList(const std::string& path) {
+  std::string escaped;
+  for (char c : path) {
+    if (c == ' ') {
+      escaped += "%20";
+    } else if (c == ',') {
+      escaped += "%2C";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 // Decides what one attribute value of a page becomes.
 class ValueRewriter {
  public:
@@ -25,7 +54,7 @@ class ValueRewriter {
 
   std::optional<Replacement> operator()(const FoundValue& value) {
     last_packed_ = false;
-    if (value.tag == "EMBED") return std::nullopt;
+    if (value.tag == "EMBED" || !IsPassTag(pass_, value.tag)) return std::nullopt;
     if (value.too_long()) {
       ReportTooLong(value);
       return std::nullopt;
@@ -34,6 +63,7 @@ class ValueRewriter {
       if (value.tag == "META" || value.link_value.empty()) return std::nullopt;
       return Replacement{0, RewriteStyleText(value.link_value, rewrite_)};
     }
+    if (pass_ == AttributePass::kSrcset) return RewriteCandidates(value.link_value);
     const std::string& link = value.link_value;
     if (link.empty() || link.front() == '#') return std::nullopt;
     size_t anchor_start = AnchorStart(link);
@@ -59,22 +89,49 @@ class ValueRewriter {
     if (value.tag == "META" && !refresh) return std::nullopt;
     if (pass_ == AttributePass::kAction && value.tag != "FORM") return std::nullopt;
 
+    std::optional<std::string> text = RewriteReference(reference, value.tag, false);
+    if (!text) return std::nullopt;
+    return Replacement{replaced_from, *text + anchor};
+  }
+
+ private:
+  // What `reference` becomes: the stand-in of a packed file, a relative path, or
+  // nothing when it stays as written. Tells the sink.
+  std::optional<std::string> RewriteReference(const std::string& reference, std::string_view tag, bool inside_value) {
     ResolvedReference resolved = LookUpReference(rewrite_.references, reference, ReferenceForm::kPage);
     switch (resolved.kind) {
       case ResolvedReference::Kind::kPacked: {
-        bool scan = IsPageToScan(resolved.read_as_web_server ? resolved.web_reference : reference, value.tag);
+        bool scan = IsPageToScan(resolved.read_as_web_server ? resolved.web_reference : reference, tag);
         last_packed_ = true;
-        return Replacement{replaced_from, rewrite_.sink.Packed(resolved, scan, false) + anchor};
+        return rewrite_.sink.Packed(resolved, scan, inside_value);
       }
-      case ResolvedReference::Kind::kRelative:
-        rewrite_.sink.Outside(reference, resolved);
-        return Replacement{replaced_from, resolved.text + anchor};
+      case ResolvedReference::Kind::kRelative: rewrite_.sink.Outside(reference, resolved); return resolved.text;
       case ResolvedReference::Kind::kUnchanged: rewrite_.sink.Outside(reference, resolved); break;
     }
     return std::nullopt;
   }
 
- private:
+  // Rewrites each candidate's address of a SRCSET list; the descriptors stay.
+  std::optional<Replacement> RewriteCandidates(const std::string& list) {
+    std::string rewritten;
+    size_t copied = 0;
+    bool changed = false;
+    for (const SrcsetCandidate& candidate : SrcsetCandidates(list)) {
+      std::string link = list.substr(candidate.begin, candidate.size);
+      if (link.front() == '#') continue;
+      size_t anchor_start = AnchorStart(link);
+      std::optional<std::string> text = RewriteReference(link.substr(0, anchor_start), "IMG", true);
+      if (!text) continue;
+      rewritten.append(list, copied, candidate.begin - copied);
+      rewritten += ForCandidateList(*text) + link.substr(anchor_start);
+      copied = candidate.begin + candidate.size;
+      changed = true;
+    }
+    if (!changed) return std::nullopt;
+    rewritten.append(list, copied, std::string::npos);
+    return Replacement{0, std::move(rewritten)};
+  }
+
   // A value too long to name a file stays as it is. Where it would have been looked up
   // it is reported as missing, under its first characters.
   void ReportTooLong(const FoundValue& value) {
@@ -92,13 +149,60 @@ class ValueRewriter {
   // Pages are scanned, and so are stylesheets named by a LINK tag's HREF.
   bool IsPageToScan(const std::string& reference, std::string_view tag) const {
     if (IsHtmlFile(reference)) return true;
-    return tag == "LINK" && pass_ == AttributePass::kHref && AsciiUpper(Trim(ExtensionOf(reference))) == ".CSS";
+    return tag == "LINK" && pass_ == AttributePass::kHref && IsStylesheetFile(reference);
   }
 
   PageRewrite& rewrite_;
   AttributePass pass_;
   bool last_packed_ = false;
 };
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Where the next "<STYLE" tag at or after `from` begins (letter case ignored, the name
+// whole); npos when there is none.
+size_t FindStyleTag(std::string_view text, size_t from) {
+  constexpr std::string_view kTag = "<STYLE";
+  for (size_t p = text.find('<', from); p != std::string_view::npos; p = text.find('<', p + 1)) {
+    if (!EqualsIgnoringCase(text.substr(p, kTag.size()), kTag)) continue;
+    size_t after = p + kTag.size();
+    if (after == text.size() || IsBlank(text[after]) || text[after] == '>' || text[after] == '/') return p;
+  }
+  return std::string_view::npos;
+}
+
+// Rewrites the contents of every STYLE element as a stylesheet: from the ">" that ends
+// its tag to the next "</STYLE" (or the end of the page).
+bool RewriteStyleElements(std::string& text, PageRewrite& rewrite, const ScanCheckPoint& check_point,
+                          const EditHandler& on_edit) {
+  std::string out;
+  size_t copied = 0;
+  bool changed = false;
+  for (size_t tag = FindStyleTag(text, 0); tag != std::string::npos; tag = FindStyleTag(text, tag)) {
+    if (check_point()) return false;
+    size_t tag_end = text.find('>', tag);
+    if (tag_end == std::string::npos) break;
+    size_t begin = tag_end + 1;
+    size_t end = std::min(FindCaseInsensitive(text, "</STYLE", begin), text.size());
+    FoundValue contents{"STYLE", std::string_view(text).substr(begin, end - begin), begin, {}};
+    if (rewrite.on_value) rewrite.on_value(contents);
+    std::string rewritten = RewriteStyleText(contents.span, rewrite);
+    if (rewritten != contents.span) {
+      if (!changed) out.reserve(text.size() + text.size() / 8);
+      out.append(text, copied, begin - copied);
+      if (on_edit) on_edit({begin, end, out.size(), rewritten.size()}, rewritten);
+      out += rewritten;
+      copied = end;
+      changed = true;
+    }
+    tag = end;
+  }
+  if (changed) {
+    out.append(text, copied, std::string::npos);
+    text = std::move(out);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -112,20 +216,64 @@ bool RewriteHtmlPage(std::string& text, PageRewrite& rewrite, const ScanCheckPoi
       return replacement;
     };
   };
-  return RunAttributePasses(text, handler_for, check_point, on_edit, after_pass);
+  if (!RunAttributePasses(text, kAttributePasses, handler_for, check_point, on_edit, after_pass)) return false;
+  if (!rewrite.references.web_links) return true;
+  if (!RunAttributePasses(text, kBrowserPasses, handler_for, check_point, on_edit, after_pass)) return false;
+  if (!RewriteStyleElements(text, rewrite, check_point, on_edit)) return false;
+  if (after_pass) after_pass();
+  return true;
 }
 
 std::string RewriteStyleText(std::string_view text, PageRewrite& rewrite) {
-  StyleUrlResolver resolve = [&rewrite](const std::string& value) -> std::string {
+  const bool as_browser = rewrite.references.web_links;
+  StyleUrlResolver resolve = [&rewrite, as_browser](const std::string& value) -> std::string {
     ResolvedReference resolved = LookUpReference(rewrite.references, value, ReferenceForm::kStylesheet);
     switch (resolved.kind) {
-      case ResolvedReference::Kind::kPacked: return rewrite.sink.Packed(resolved, false, true);
+      case ResolvedReference::Kind::kPacked:
+        return rewrite.sink.Packed(resolved, as_browser && IsStylesheetFile(resolved.file), true);
       case ResolvedReference::Kind::kRelative: rewrite.sink.Outside(value, resolved); return resolved.text;
       case ResolvedReference::Kind::kUnchanged: rewrite.sink.Outside(value, resolved); break;
     }
     return value;
   };
-  return RewriteStylesheet(text, resolve, rewrite.host);
+  // An @import string names a stylesheet only for a browser; a path that stays outside
+  // keeps its own form there.
+  StyleUrlResolver import_string = [&rewrite](const std::string& value) -> std::string {
+    ResolvedReference resolved = LookUpReference(rewrite.references, value, ReferenceForm::kStylesheet);
+    if (resolved.kind == ResolvedReference::Kind::kPacked) {
+      return rewrite.sink.Packed(resolved, IsStylesheetFile(resolved.file), true);
+    }
+    rewrite.sink.Outside(value, resolved);
+    return value;
+  };
+  return RewriteStylesheet(text, resolve, rewrite.host, as_browser ? &import_string : nullptr);
+}
+
+std::vector<SrcsetCandidate> SrcsetCandidates(std::string_view value) {
+  std::vector<SrcsetCandidate> candidates;
+  size_t p = 0;
+  while (p < value.size()) {
+    while (p < value.size() && (IsBlank(value[p]) || value[p] == ',')) ++p;
+    if (p == value.size()) break;
+    size_t begin = p;
+    while (p < value.size() && !IsBlank(value[p])) ++p;
+    size_t end = p;
+    bool ended_by_comma = false;
+    while (end > begin && value[end - 1] == ',') {
+      --end;
+      ended_by_comma = true;
+    }
+    if (end > begin) candidates.push_back({begin, end - begin});
+    if (ended_by_comma) continue;
+    // The descriptors run to the next comma outside parentheses.
+    int depth = 0;
+    for (; p < value.size(); ++p) {
+      if (value[p] == '(') ++depth;
+      if (value[p] == ')' && depth > 0) --depth;
+      if (value[p] == ',' && depth == 0) break;
+    }
+  }
+  return candidates;
 }
 
 size_t AnchorStart(std::string_view value) {

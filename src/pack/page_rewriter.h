@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pack/attribute_scanner.h"
 #include "pack/build_host.h"
@@ -19,9 +20,11 @@ class ReferenceSink {
  public:
   virtual ~ReferenceSink() = default;
   // A reference to a packed file. `page_to_scan` says whether a new entry of it is a
-  // page (or a stylesheet named by a LINK tag) to queue for scanning; `in_style` that it
-  // stands in a url(...) value. Gives the text that stands for it ("?" + entry number).
-  virtual std::string Packed(ResolvedReference& resolved, bool page_to_scan, bool in_style) = 0;
+  // page (or a stylesheet) to queue for scanning; `inside_value` that the text it gives
+  // goes somewhere inside a longer replacement (a url(...) of a style, one candidate of
+  // a SRCSET) rather than at its start. Gives the text that stands for it ("?" + entry
+  // number).
+  virtual std::string Packed(ResolvedReference& resolved, bool page_to_scan, bool inside_value) = 0;
   // A reference that stays outside the output (relative or unchanged).
   virtual void Outside(std::string_view reference, const ResolvedReference& resolved) = 0;
 };
@@ -39,12 +42,26 @@ struct PageRewrite {
 };
 
 // Rewrites a page's text through the six attribute passes; `on_edit` and `after_pass`
-// as RunAttributePasses calls them. Gives false when a check point stopped it.
+// as RunAttributePasses calls them. When the references are read as a browser reads
+// them (web links), the browser's passes follow, and then the contents of every STYLE
+// element are rewritten as a stylesheet (`on_value` hears of each, `on_edit` of each
+// one changed, and `after_pass` follows). Gives false when a check point stopped it.
 bool RewriteHtmlPage(std::string& text, PageRewrite& rewrite, const ScanCheckPoint& check_point,
                      const EditHandler& on_edit = {}, const std::function<void()>& after_pass = {});
 
-// Rewrites the url(...) values of a stylesheet text.
+// Rewrites the url(...) values of a stylesheet text. When the references are read as a
+// browser reads them, a stylesheet it names (an @import, in url(...) or string form) is
+// scanned in its turn.
 std::string RewriteStyleText(std::string_view text, PageRewrite& rewrite);
+
+// A list of picture candidates (SRCSET, IMAGESRCSET) cut as a browser cuts it: each
+// candidate's address, by where it stands in `value`. An address may hold commas, but
+// not end with one.
+struct SrcsetCandidate {
+  size_t begin = 0;
+  size_t size = 0;
+};
+std::vector<SrcsetCandidate> SrcsetCandidates(std::string_view value);
 
 // The index of the first "#" that begins an anchor: a "#" right after "&" that
 // begins a numeric character reference ("&#" + digits + ";") does not.
