@@ -39,9 +39,12 @@ const char kBuildUsage[] =
     "\n"
     "  --report FILE   write every reference that stays outside the output as\n"
     "                  tab-separated lines: page, reference, reason\n"
-    "  --web-links     read references that name no file as a web server would:\n"
-    "                  without their query part (\"style.css?v=2\"), and \"/page.htm\"\n"
-    "                  from the start page's folder\n"
+    "  --web-links     read the site as a browser loads it from a web server:\n"
+    "                  references without their query part (\"style.css?v=2\"),\n"
+    "                  \"/page.htm\" from the start page's folder, stylesheets that\n"
+    "                  stylesheets import, STYLE elements, SRCSET candidates, video\n"
+    "                  posters and objects; scripts, fonts, SVG, WebP, AVIF and icon\n"
+    "                  pictures are packed whether the project admits them or not\n"
     "  --threads N     pack with N worker threads (0: on the build's own thread);\n"
     "                  the output is the same either way\n";
 
