@@ -92,6 +92,8 @@ TEST_F(ViewerTest, ShowsTheStartPageOfADataFileAndOfAnExecutable) {
   TvxRun shown = Screenshot("sample.tvx");
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("INDEX.HTM?3\tLarchwood Ramblers"), std::string::npos) << shown.out;
+  // Everything the sample's start page asks for is in the document.
+  EXPECT_NE(shown.out.find("\nnot found total\t0\nrefused total\t0\n"), std::string::npos) << shown.out;
   EXPECT_TRUE(ShotExists());
 
   BuildSample("sample.exe", "0");
@@ -252,6 +254,36 @@ TEST_F(ViewerTest, FilesBesideTheOutputAreServedButNothingAboveIt) {
   TvxRun shown = Screenshot("site/out.tvx");
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("\tbeside+beside+-+-+-+-+-+-+-+-+-+-\t"), std::string::npos) << shown.out;
+}
+
+// The screenshot lists what the page asked for in vain, each request once with the address
+// it asked for: what found nothing apart from what the boundary refused, with their counts.
+TEST_F(ViewerTest, TheScreenshotListsRequestsThatFoundNothingOrWereRefused) {
+  dir.Write("site/there.gif", TempDir::Read(std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/img/Logo.gif"));
+  dir.Write("above.png", "a picture above the output's folder");
+  dir.Write("site/index.htm",
+            "<html><head><title>misses</title><script>"
+            "for (const address of ['?999', '//example.invalid/y.png']) {"
+            "  try { const r = new XMLHttpRequest(); r.open('GET', address, false); r.send(); } catch (e) {} }"
+            "</script></head><body><img src='there.gif'><img src='missing.png'>"
+            "<img src='http://example.invalid/x.png'><img src='../above.png'>"
+            "<iframe src='file:///etc/hostname'></iframe></body></html>");
+  BuildSite(dir / "site/out.tvx");
+  TvxRun shown = Screenshot("site/out.tvx");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  for (const char* line : {
+           "\nnot found\ttvx://output/_/_/_/_/_/_/_/_/missing.png\n",
+           "\nnot found\ttvx://output/_/_/_/_/_/_/_/_/INDEX.HTM?999\n",
+           "\nnot found total\t2\n",
+           "\nrefused\thttp://example.invalid/x.png\tscheme\n",
+           "\nrefused\ttvx://example.invalid/y.png\thost\n",
+           "\nrefused\ttvx://output/_/_/_/_/_/_/_/above.png\tpath\n",
+           "\nrefused\tfile:///etc/hostname\tscheme\n",
+           "\nrefused total\t4\n",
+       }) {
+    EXPECT_NE(shown.out.find(line), std::string::npos) << line << " in\n" << shown.out;
+  }
+  EXPECT_EQ(shown.out.find("there.gif"), std::string::npos) << shown.out;
 }
 
 TEST_F(ViewerTest, FullTextSearchFindsPagesAcrossTheDocument) {

@@ -30,7 +30,7 @@ void EntrySchemeHandler::RegisterScheme() {
 void EntrySchemeHandler::ReplyWithEntry(QWebEngineUrlRequestJob* job, size_t entry) {
   std::unique_ptr<EntryStream> stream = document_.OpenEntry(entry);
   if (!stream) {
-    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    FailNotFound(job);
     return;
   }
   const QString name = QString::fromStdString(document_.EntryName(entry));
@@ -62,15 +62,31 @@ void EntrySchemeHandler::ReplyWithOutsideFile(QWebEngineUrlRequestJob* job, cons
   PosixFile opened = document_.OpenOutsideFile(relative);
   auto* file = new QFile(job);
   if (!opened.is_open() || !file->open(opened.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    FailNotFound(job);
     return;
   }
   opened.Release();  // the QFile closes it now
   job->reply(MimeTypeOf(QString::fromStdString(relative)), file);
 }
 
+void EntrySchemeHandler::FailNotFound(QWebEngineUrlRequestJob* job) {
+  if (requests_) requests_->NoteNotFound(job->requestUrl().toString(QUrl::FullyEncoded).toStdString());
+  job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}
+
+void EntrySchemeHandler::FailRefused(QWebEngineUrlRequestJob* job, Refusal why) {
+  if (requests_) requests_->NoteRefused(job->requestUrl().toString(QUrl::FullyEncoded).toStdString(), why);
+  job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+}
+
 void EntrySchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
+  // A reference such as "//cdn.example.com/x.js?3" keeps the scheme but names another
+  // host: it is no address of this document, whatever its path or query.
+  if (url.host() != QLatin1String(kEntryHost)) {
+    FailRefused(job, Refusal::kHost);
+    return;
+  }
   UrlTarget target =
       TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
   if (target.kind == UrlTarget::Kind::kEntry) {
@@ -78,7 +94,7 @@ void EntrySchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   } else if (target.kind == UrlTarget::Kind::kOutsideFile) {
     ReplyWithOutsideFile(job, target.relative_path);
   } else {
-    job->fail(QWebEngineUrlRequestJob::UrlInvalid);
+    FailRefused(job, Refusal::kPath);
   }
 }
 

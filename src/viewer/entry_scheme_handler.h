@@ -1,9 +1,11 @@
 // Serves the document to the HTML view: entries at their "tvx" URLs, and the files
-// the build left outside, beside the output. Nothing else of the disk is served.
+// the build left outside, beside the output. Nothing else of the disk is served, and
+// nothing at any other host than the document's own.
 #pragma once
 
 #include <QWebEngineUrlSchemeHandler>
 
+#include "reader/request_log.h"
 #include "reader/viewer_document.h"
 
 namespace tavrin {
@@ -11,8 +13,9 @@ namespace tavrin {
 class EntrySchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
-  EntrySchemeHandler(ViewerDocument& document, QObject* parent)
-      : QWebEngineUrlSchemeHandler(parent), document_(document), language_(document.Language()) {}
+  // `requests` (may be null) notes every request that found nothing or was refused.
+  EntrySchemeHandler(ViewerDocument& document, RequestLog* requests, QObject* parent)
+      : QWebEngineUrlSchemeHandler(parent), document_(document), requests_(requests), language_(document.Language()) {}
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
@@ -30,8 +33,11 @@ class EntrySchemeHandler : public QWebEngineUrlSchemeHandler {
   QByteArray PageTooLargeHtml(const QString& name) const;
   // Replies with a file the build left outside, in the output's folder or below it.
   void ReplyWithOutsideFile(QWebEngineUrlRequestJob* job, const std::string& relative);
+  void FailNotFound(QWebEngineUrlRequestJob* job);
+  void FailRefused(QWebEngineUrlRequestJob* job, Refusal why);
 
   ViewerDocument& document_;
+  RequestLog* requests_;
   int language_;
 };
 

@@ -19,12 +19,14 @@
 
 #include "platform/random_access_file.h"
 #include "reader/entry_urls.h"
+#include "reader/request_log.h"
 #include "reader/viewer_command_line.h"
 #include "reader/viewer_document.h"
 #include "reader/viewer_texts.h"
 #include "ui_common/request_guard.h"
 #include "ui_common/toolkit_translations.h"
 #include "viewer/entry_scheme_handler.h"
+#include "viewer/noting_request_guard.h"
 #include "viewer/password_check.h"
 #include "viewer/viewer_page.h"
 #include "viewer/viewer_window.h"
@@ -54,14 +56,17 @@ int Fail(const QString& text, bool quiet) {
   return 1;
 }
 
-QWebEngineProfile* MakeProfile(ViewerDocument& document, QObject* parent) {
+// `requests` (null but in screenshot mode) notes what the page asked for in vain.
+QWebEngineProfile* MakeProfile(ViewerDocument& document, RequestLog* requests, QObject* parent) {
   // Nothing is kept on disk and nothing leaves the machine: an off-the-record profile
   // whose every request outside the document is refused.
   auto* profile = new QWebEngineProfile(parent);
   profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-  profile->setUrlRequestInterceptor(new RequestGuard({QString::fromLatin1(kEntryScheme)}, profile));
-  profile->installUrlSchemeHandler(kEntryScheme, new EntrySchemeHandler(document, profile));
+  const QStringList own_schemes = {QString::fromLatin1(kEntryScheme)};
+  profile->setUrlRequestInterceptor(requests ? new NotingRequestGuard(own_schemes, *requests, profile)
+                                             : new RequestGuard(own_schemes, profile));
+  profile->installUrlSchemeHandler(kEntryScheme, new EntrySchemeHandler(document, requests, profile));
   QWebEngineSettings* settings = profile->settings();
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -113,6 +118,8 @@ int main(int argc, char** argv) {
   EntrySchemeHandler::RegisterScheme();
   // WebEngine describes its graphics set-up on every start; that is no news to a user.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
+  // Outlives the application, and with it the profile that notes requests into it.
+  RequestLog requests;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavrin"));
   bool quiet = !line.screenshot.empty();
@@ -167,7 +174,9 @@ int main(int argc, char** argv) {
                    document.Language(), options.password, quiet)) {
     return 1;
   }
-  QWebEngineProfile* profile = MakeProfile(document, &application);
+  // Only a screenshot reports what the page asked for in vain; a reader is never told.
+  options.requests = options.screenshot.isEmpty() ? nullptr : &requests;
+  QWebEngineProfile* profile = MakeProfile(document, options.requests, &application);
   ViewerWindow window(document, profile, options);
   // The handler's own pages speak the language the window's menu chose.
   auto* entries = profile->findChild<EntrySchemeHandler*>();

@@ -68,7 +68,7 @@ bool IsZoomInput(QEvent* event) {
 
 ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile, ViewerOptions options)
     : document_(document), options_(std::move(options)), language_(document.Language()) {
-  page_ = new ViewerPage(document_, profile, this);
+  page_ = new ViewerPage(document_, options_.requests, profile, this);
   view_ = new QWebEngineView(this);
   view_->setPage(page_);
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -707,6 +707,8 @@ void ViewerWindow::SaveScreenshot() {
   // What was shown: the page's address and title.
   std::printf("%s\t%s\t%lld\n", page_->url().toString(QUrl::FullyEncoded).toUtf8().constData(),
               page_->title().toUtf8().constData(), static_cast<long long>(loaded_after_ms_));
+  // What the page asked for in vain: requests that found nothing, requests refused.
+  if (options_.requests) std::fputs(options_.requests->Report().c_str(), stdout);
   std::fflush(stdout);
   QPixmap picture = grab();
   if (!picture.save(options_.screenshot, "PNG")) {

@@ -18,22 +18,24 @@
 #include <memory>
 
 #include "platform/private_folder.h"
+#include "reader/request_log.h"
 #include "reader/search_index.h"
-#include "reader/viewer_texts.h"
 #include "reader/viewer_document.h"
+#include "reader/viewer_texts.h"
 #include "viewer/viewer_page.h"
 
 namespace tavrin {
 
 struct ViewerOptions {
-  size_t first_entry = 0;  // 0: the start entry
-  QString anchor;          // with its "#"
-  QString screenshot;      // save the window here once the page has loaded, then exit
-  QString search;          // full-text search to run first
-  QString click;           // screenshot mode: the id of the element to click as a person would
-  QString password;        // answers the password questions instead of asking
-  bool quiet = false;      // messages go to standard error instead of boxes
-  QElapsedTimer started;   // since the program started, for the screenshot's timing
+  size_t first_entry = 0;          // 0: the start entry
+  QString anchor;                  // with its "#"
+  QString screenshot;              // save the window here once the page has loaded, then exit
+  QString search;                  // full-text search to run first
+  QString click;                   // screenshot mode: the id of the element to click as a person would
+  QString password;                // answers the password questions instead of asking
+  bool quiet = false;              // messages go to standard error instead of boxes
+  QElapsedTimer started;           // since the program started, for the screenshot's timing
+  RequestLog* requests = nullptr;  // screenshot mode: what the page asked for in vain
 };
 
 class ViewerWindow : public QMainWindow {
