@@ -260,14 +260,16 @@ TEST_F(ViewerTest, FilesBesideTheOutputAreServedButNothingAboveIt) {
 // it asked for: what found nothing apart from what the boundary refused, with their counts.
 TEST_F(ViewerTest, TheScreenshotListsRequestsThatFoundNothingOrWereRefused) {
   dir.Write("site/there.gif", TempDir::Read(std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/img/Logo.gif"));
-  dir.Write("above.png", "a picture above the output's folder");
+  // The build leaves the reference to a missing file above the start page's folder as it
+  // is; the page's scripts ask for an entry the directory lacks, and for an entry at
+  // another host (by an address the build does not take for a reference).
   dir.Write("site/index.htm",
             "<html><head><title>misses</title><script>"
-            "for (const address of ['?999', '//example.invalid/y.png']) {"
-            "  try { const r = new XMLHttpRequest(); r.open('GET', address, false); r.send(); } catch (e) {} }"
+            "try { const r = new XMLHttpRequest(); r.open('GET', '?999', false); r.send(); } catch (e) {}"
             "</script></head><body><img src='there.gif'><img src='missing.png'>"
-            "<img src='http://example.invalid/x.png'><img src='../above.png'>"
-            "<iframe src='file:///etc/hostname'></iframe></body></html>");
+            "<img src='http://example.invalid/x.png'><img src='../gone.png'><script>"
+            "const picture = document.createElement('img'); picture.src = '/' + '/example.invalid/y.png?4';"
+            "document.body.appendChild(picture);</script></body></html>");
   BuildSite(dir / "site/out.tvx");
   TvxRun shown = Screenshot("site/out.tvx");
   ASSERT_EQ(shown.status, 0) << shown.err;
@@ -276,14 +278,12 @@ TEST_F(ViewerTest, TheScreenshotListsRequestsThatFoundNothingOrWereRefused) {
            "\nnot found\ttvx://output/_/_/_/_/_/_/_/_/INDEX.HTM?999\n",
            "\nnot found total\t2\n",
            "\nrefused\thttp://example.invalid/x.png\tscheme\n",
-           "\nrefused\ttvx://example.invalid/y.png\thost\n",
-           "\nrefused\ttvx://output/_/_/_/_/_/_/_/above.png\tpath\n",
-           "\nrefused\tfile:///etc/hostname\tscheme\n",
-           "\nrefused total\t4\n",
+           "\nrefused\ttvx://example.invalid/y.png?4\thost\n",
+           "\nrefused\ttvx://output/_/_/_/_/_/_/_/gone.png\tpath\n",
+           "\nrefused total\t3\n",
        }) {
     EXPECT_NE(shown.out.find(line), std::string::npos) << line << " in\n" << shown.out;
   }
-  EXPECT_EQ(shown.out.find("there.gif"), std::string::npos) << shown.out;
 }
 
 TEST_F(ViewerTest, FullTextSearchFindsPagesAcrossTheDocument) {

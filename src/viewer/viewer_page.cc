@@ -17,8 +17,8 @@ bool IsShownInReader(const std::string& name) {
          extension == ".css" || extension == ".js";
 }
 
-ViewerPage::ViewerPage(ViewerDocument& document, RequestLog* requests, QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent), document_(document), requests_(requests) {
+ViewerPage::ViewerPage(ViewerDocument& document, QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent), document_(document) {
   // The engine reports the link under the mouse, and also the link that has the focus.
   connect(this, &QWebEnginePage::linkHovered, this, [this](const QString& url) { gesture_.SetTargetLink(url); });
   connect(this, &QWebEnginePage::newWindowRequested, this, &ViewerPage::OnNewWindowRequested);
@@ -60,11 +60,6 @@ bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
   size_t entry = 0;
   Target target = TargetOf(url, entry);
   if (target == Target::kPage) return true;
-  // A frame or a link that leads to a scheme the reader never serves ("file:" among them);
-  // a document that has expired refuses its own addresses too, but that is no boundary.
-  if (target == Target::kRefused && requests_ && url.scheme() != QLatin1String(kEntryScheme)) {
-    requests_->NoteRefused(url.toString(QUrl::FullyEncoded).toStdString(), Refusal::kScheme);
-  }
   // Neither is ever shown in the view; a click of the person's own hands it to the desktop.
   if (target == Target::kExtraFile || target == Target::kExternal) {
     StartForPerson(target, url, entry, type == NavigationTypeLinkClicked && gesture_.Consume(url));

@@ -7,17 +7,15 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
-#include "reader/request_log.h"
-#include "reader/viewer_document.h"
 #include "viewer/user_gesture.h"
+#include "reader/viewer_document.h"
 
 namespace tavrin {
 
 class ViewerPage : public QWebEnginePage {
   Q_OBJECT
  public:
-  // `requests` (may be null) notes the addresses the page may not load.
-  ViewerPage(ViewerDocument& document, RequestLog* requests, QWebEngineProfile* profile, QObject* parent);
+  ViewerPage(ViewerDocument& document, QWebEngineProfile* profile, QObject* parent);
 
   // Only this entry may be shown (0: any); set when the document has expired.
   void RestrictTo(size_t entry) { only_entry_ = entry; }
@@ -43,7 +41,6 @@ class ViewerPage : public QWebEnginePage {
   void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
 
   ViewerDocument& document_;
-  RequestLog* requests_;
   size_t only_entry_ = 0;
   UserGesture gesture_;
 };

@@ -68,7 +68,7 @@ bool IsZoomInput(QEvent* event) {
 
 ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile, ViewerOptions options)
     : document_(document), options_(std::move(options)), language_(document.Language()) {
-  page_ = new ViewerPage(document_, options_.requests, profile, this);
+  page_ = new ViewerPage(document_, profile, this);
   view_ = new QWebEngineView(this);
   view_->setPage(page_);
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
