@@ -119,7 +119,7 @@ void TfrmErstellen::InitSprache() {
   sbAusfuehren->setText(CatalogText(Msg::kExecute));
   sbFertig->setText(CatalogText(Msg::kFinished));
   sbSaveLinkReport->setText(CatalogText(Msg::kSaveLinkReport));
-  sbSaveLinkReport->setAccessibleName(AsTitle(sbSaveLinkReport->text()));
+  sbSaveLinkReport->setAccessibleName(sbSaveLinkReport->text().remove(QLatin1Char('&')));
 }
 
 bool TfrmErstellen::RunBuildHere() {

@@ -254,8 +254,8 @@ constexpr CatalogEntry kCatalog[] = {
      ", %s auf etwas, das keine gewöhnliche Datei ist"},
     {Msg::kPackedForBrowser, "Packed because a browser needs them: %s.", "Gepackt, weil ein Browser sie braucht: %s."},
     {Msg::kWebReadingWouldFind,
-     "%s references to missing files would be found with 'Read links as a web server would' (Project menu).",
-     "%s Verweise auf fehlende Dateien würden mit 'Verweise wie ein Webserver lesen' (Menü Projekt) gefunden."},
+     "References to missing files that 'Read links as a web server would' (Project menu) would find: %s.",
+     "Verweise auf fehlende Dateien, die 'Verweise wie ein Webserver lesen' (Menü Projekt) finden würde: %s."},
     {Msg::kEveryReferenceInside, "Every reference is inside the output file.",
      "Alle Verweise liegen in der Ausgabedatei."},
 };
