@@ -175,7 +175,7 @@ int RunBuildCommand(const Args& args) {
     try {
       report_file = PosixFile::Create(report_path);
     } catch (const FileError& error) {
-      std::cerr << "tvx build: cannot write the report " << report_path << ": " << error.what() << "\n";
+      std::cerr << "tvx build: " << error.what() << " (the report)\n";
       return kFailure;
     }
   }
@@ -199,7 +199,7 @@ int RunBuildCommand(const Args& args) {
       }
     }
     if (failed) {
-      std::cerr << "tvx build: cannot write the report " << report_path << ": " << *failed << "\n";
+      std::cerr << "tvx build: " << *failed << " (the report)\n";
       completed = false;
     }
   }
