@@ -58,6 +58,25 @@ TEST_F(CliBuildTest, BuildsTheSampleIntoAValidOutput) {
   EXPECT_NE(report.find("/index.htm\thistory.htm\tfile missing\n"), std::string::npos) << report;
 }
 
+// A report that cannot be written fails the build and says why; a pipe takes it as a
+// file does.
+TEST_F(CliBuildTest, TheReportGoesToAFileOrAPipeAndAFailureToWriteItCounts) {
+  NewProject(kSample, "sample.tvx");
+  test::TvxRun no_folder = Tvx(dir.path(), {"build", "--report", "no/such/r.tsv", "p.tvp"});
+  EXPECT_EQ(no_folder.status, 1);
+  EXPECT_NE(no_folder.err.find("no/such/r.tsv"), std::string::npos) << no_folder.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "sample.tvx")) << "nothing is built without its report";
+
+  test::TvxRun full = Tvx(dir.path(), {"build", "--report", "/dev/full", "p.tvp"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("(the report)"), std::string::npos) << full.err;
+
+  test::TvxRun piped = Shell("cd " + ShellQuoted(dir.path()) + " && " + ShellQuoted(TVX_BINARY) +
+                             " build --report /dev/stdout p.tvp | cat");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.out.find("/index.htm\thistory.htm\tfile missing\n"), std::string::npos) << piped.out;
+}
+
 // The sample names no file in web forms; what --web-links adds there is the picture of
 // the stylesheet that site.css imports, which a browser loads and a plain build leaves out.
 TEST_F(CliBuildTest, WebLinksAddWhatTheSampleImportsAndKeepEveryOtherEntry) {

@@ -19,6 +19,7 @@
 #include "app/progress_window.h"
 #include "app/small_dialogs.h"
 #include "i18n/ui_language.h"
+#include "platform/text.h"
 #include "project/project_file.h"
 #include "support/gui_application.h"
 #include "support/run_tvx.h"
@@ -168,6 +169,51 @@ TEST_F(MainWindowTest, CreateHelpAndLanguage) {
   EXPECT_EQ(english.button(QDialogButtonBox::No)->text(), QStringLiteral("&No"));
 }
 
+// The Project menu's web-links switch is the user's, kept in the settings file and not
+// in the project; Create builds with it.
+TEST_F(MainWindowTest, TheWebLinksSwitchIsKeptAndReachesTheBuild) {
+  start = dir.Write("site/index.htm", "<img src=\"/img/a.png?x=1\">");
+  dir.Write("site/img/a.png", "png");
+  const std::string project = Project("p.tvp", dir / "out.tvx");
+  const std::string project_bytes = TempDir::Read(project);
+  auto packs_the_picture = [](const TfrmHaupt& window) {
+    for (const BuildEntry& entry : window.last_build().entries) {
+      if (AsciiLower(entry.name).ends_with("/img/a.png")) return true;
+    }
+    return false;
+  };
+  {
+    ProjectSettings settings;
+    TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+    EXPECT_TRUE(window.menProjekt->actions().contains(window.menWebLinks));
+    EXPECT_EQ(window.menWebLinks->text(), QStringLiteral("Read links as a web server would"));
+    EXPECT_TRUE(window.menWebLinks->isCheckable());
+    EXPECT_FALSE(window.menWebLinks->isChecked());
+    ASSERT_TRUE(window.OpenProject(QString::fromStdString(project)));
+    ASSERT_TRUE(window.Create());
+    EXPECT_FALSE(packs_the_picture(window));
+
+    window.menWebLinks->trigger();
+    EXPECT_TRUE(window.web_links());
+    messages.answer = MessageService::Answer::kYes;  // to replacing the first output
+    ASSERT_TRUE(window.Create());
+    EXPECT_TRUE(packs_the_picture(window));
+    window.SwitchLanguage(kGerman);
+    EXPECT_EQ(window.menWebLinks->text(), QStringLiteral("Verweise wie ein Webserver lesen"));
+    window.SwitchLanguage(kEnglish);
+  }
+  EXPECT_TRUE(LoadWebLinks(dir / "config/Tavrin.conf"));
+  {
+    ProjectSettings settings;
+    TfrmHaupt again(settings, dir / "prog/", dir / "config/Tavrin.conf");
+    EXPECT_TRUE(again.menWebLinks->isChecked()) << "the next run starts with the switch as it was left";
+    again.menWebLinks->trigger();
+    EXPECT_FALSE(again.web_links());
+  }
+  EXPECT_FALSE(LoadWebLinks(dir / "config/Tavrin.conf"));
+  EXPECT_EQ(TempDir::Read(project), project_bytes) << "the project file does not hold the switch";
+}
+
 // The progress window blocks the main window for as long as it is open, so no second
 // build can start while one runs.
 TEST_F(MainWindowTest, TheProgressWindowBlocksTheMainWindow) {
@@ -231,8 +277,9 @@ TEST_F(MainWindowTest, TheWelcomePageFitsTheDefaultWindow) {
     auto result = std::make_shared<QString>();
     ASSERT_TRUE(test::ProcessEventsUntil([&] {
       window.HTMLStart->page()->runJavaScript(
-          QStringLiteral("document.readyState == 'complete' && document.images.length == 2 && document.images[1].complete ? "
-                         "document.documentElement.scrollHeight + ' ' + window.innerHeight : ''"),
+          QStringLiteral(
+              "document.readyState == 'complete' && document.images.length == 2 && document.images[1].complete ? "
+              "document.documentElement.scrollHeight + ' ' + window.innerHeight : ''"),
           [result](const QVariant& value) { *result = value.toString(); });
       QApplication::processEvents();
       return !result->isEmpty();
@@ -331,6 +378,33 @@ TEST(UnattendedBuildTest, SlashCBuildsAndExitsWithTheOutcome) {
                                  " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " + ShellQuoted(tavrin) + " /c p.tvp");
   EXPECT_EQ(displayed.status, 0) << displayed.err;
   EXPECT_EQ(test::Tvx(dir.path(), {"verify", "shown.tvx"}).status, 0);
+}
+
+// /c builds with the switch as the application keeps it, and prints tvx's summary.
+TEST(UnattendedBuildTest, SlashCReadsLinksAsTheSwitchSays) {
+  TempDir dir;
+  std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();
+  std::string start = dir.Write("site/index.htm", "<img src=\"/img/a.png?x=1\">");
+  dir.Write("site/img/a.png", "png");
+  ASSERT_EQ(
+      test::Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", "out.tvx", "--type", "1"}).status,
+      0);
+  auto build = [&] {
+    return Shell("cd " + ShellQuoted(dir.path()) +
+                 " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") +
+                 " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " + ShellQuoted(tavrin) + " /c p.tvp");
+  };
+  test::TvxRun off = build();
+  ASSERT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(test::Tvx(dir.path(), {"list", "out.tvx"}).out.find("\tA.PNG\n"), std::string::npos);
+  EXPECT_NE(off.err.find("1 references to missing files would be found with --web-links"), std::string::npos)
+      << off.err;
+
+  ASSERT_EQ(SaveWebLinks(SettingsFileIn(dir / "config"), true), std::nullopt);
+  test::TvxRun on = build();
+  ASSERT_EQ(on.status, 0) << on.err;
+  EXPECT_NE(test::Tvx(dir.path(), {"list", "out.tvx"}).out.find("\tA.PNG\n"), std::string::npos);
+  EXPECT_NE(on.err.find("every reference inside."), std::string::npos) << on.err;
 }
 
 // Standard error of an unattended run holds only what the build says: nothing about

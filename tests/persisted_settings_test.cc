@@ -114,6 +114,36 @@ TEST_F(SettingsFileTest, WritesThatCannotReachTheFileSaySo) {
   EXPECT_EQ(LoadLanguage(file_), kEnglish);
 }
 
+TEST(WebLinksSettingTest, ValueAsFoundInTheFile) {
+  struct Case {
+    std::string file;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"[General]\nWebLinks=1\n", true},           {"[General]\nWebLinks=\" true \"\n", true},
+      {"[General]\nWebLinks=TRUE\n", true},        {"[General]\nWebLinks=0\n", false},
+      {"[General]\nWebLinks=yes please\n", false}, {"[General]\nWebLinks=1, 1\n", false},  // a list, not a text
+      {"[General]\nLanguage=Deutsch\n", false},    {"[Other]\nWebLinks=1\n", false},
+  };
+  for (const Case& c : cases) {
+    TempDir config;
+    config.Write("Dalvorn/Tavrin.conf", c.file);
+    EXPECT_EQ(LoadWebLinks(SettingsFileIn(config.path())), c.expected) << c.file;
+  }
+}
+
+TEST_F(SettingsFileTest, WebLinksRoundTripsBesideTheOtherSettings) {
+  EXPECT_FALSE(LoadWebLinks(file_));
+  EXPECT_FALSE(std::filesystem::exists(file_)) << "reading creates nothing";
+  ASSERT_EQ(SaveLanguage(file_, kGerman), std::nullopt);
+  ASSERT_EQ(SaveWebLinks(file_, true), std::nullopt);
+  EXPECT_TRUE(LoadWebLinks(file_));
+  EXPECT_EQ(LoadLanguage(file_), kGerman);
+  ASSERT_EQ(SaveWebLinks(file_, false), std::nullopt);
+  EXPECT_FALSE(LoadWebLinks(file_));
+  EXPECT_EQ(LoadLanguage(file_), kGerman);
+}
+
 // --- Recent list in the file --------------------------------------------------
 
 TEST_F(SettingsFileTest, RecentListRoundTripsAwkwardPathsAsTheyAre) {

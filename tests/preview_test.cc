@@ -284,6 +284,26 @@ TEST_F(PreviewLinkTest, AnAnchorScrollsWithinThePageAndPicturesLoadByAnyCase) {
   EXPECT_TRUE(opener.opened.empty());
 }
 
+// A picture named from the site's root, with a query, shows only when links are read
+// as a web server would: the start page's folder is then the site's root.
+TEST_F(PreviewTest, APictureFromTheSiteRootShowsOnlyWithWebLinks) {
+  settings.Projekt.Startdatei = dir.Write("site/index.htm", "<html><body>start</body></html>");
+  WritePicture(dir.Write("site/img/red.png", ""));
+  dir.Write("site/sub/page.htm",
+            "<html><body><img id=a src='/img/red.png?v=2'><img id=b src='../img/red.png'>"
+            "</body></html>");
+  const QString pictures =
+      QStringLiteral("Array.from(document.images, i => i.id + (i.naturalWidth ? i.naturalWidth : 0)).join()");
+  Show("sub/page.htm");
+  EXPECT_EQ(Script(pictures), QStringLiteral("a0,b2"));
+  view->SetWebLinks(true);
+  Show("sub/page.htm");
+  EXPECT_EQ(Script(pictures), QStringLiteral("a2,b2"));
+  view->SetWebLinks(false);
+  Show("sub/page.htm");
+  EXPECT_EQ(Script(pictures), QStringLiteral("a0,b2"));
+}
+
 TEST_F(PreviewTest, FormsGoToTheWebOnlyAsTheyShouldAndLocalActionsLoadIntoTheirFrame) {
   // Two frames side by side; each page has a colour of its own, so what each frame
   // shows can be seen. The buttons sit at fixed places of the left frame.

@@ -3,6 +3,8 @@
 
 #if defined(TAVRIN_HAS_APP) && defined(TAVRIN_HAS_PREVIEW)
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -11,13 +13,18 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/message_service.h"
+#include "app/outside_summary.h"
 #include "app/progress_window.h"
+#include "i18n/ui_language.h"
 #include "platform/text.h"
 #include "support/gui_application.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -200,6 +207,138 @@ TEST_F(ProgressWindowTest, MissingViewerAndMissingOutputFolderAreReported) {
   EXPECT_TRUE(
       messages.shown[1].startsWith(QStringLiteral("Tavrin 1.56|The output file could not be created.\r\n\r\n\"")))
       << messages.shown[1].toStdString();
+}
+
+// A site whose start page leaves references outside for each common reason, one of
+// them a picture that only the web server's reading finds.
+std::string WriteSiteWithReferencesOutside(const test::TempDir& dir) {
+  dir.Write("site/trail.gpx", "gpx");
+  dir.Write("site/img/a.png", "png");
+  return dir.Write("site/index.htm",
+                   "<a href=gone.htm>g</a><a href=trail.gpx>t</a><a href=\"http://example.org/\">e</a>"
+                   "<img src=\"/img/a.png?x=1\">");
+}
+
+std::set<std::string> LinesOf(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  return lines;
+}
+
+TEST_F(ProgressWindowTest, TheFinishedWindowSumsUpWhatStayedOutsideAndSavesTheReport) {
+  const std::string index = WriteSiteWithReferencesOutside(dir);
+  settings.Projekt.Startdatei = index;
+  test::ScriptedFileDialogs dialogs;
+  dialogs.answers = {QString::fromStdString(dir / "saved.txt")};
+  TfrmErstellen window(settings, nullptr, dir / "prog/");
+  ASSERT_TRUE(window.RunBuildHere());
+
+  EXPECT_TRUE(window.lblSummary->isVisible());
+  EXPECT_EQ(window.lblSummary->text().toStdString(),
+            "References left outside: 2 to missing files, 1 to types not admitted, 1 to other hosts.\n"
+            "References to missing files that 'Read links as a web server would' (Project menu) would find: 1.");
+  // The window grew: the summary sits between the panels and the buttons, whole.
+  EXPECT_GT(window.height(), 202);
+  EXPECT_GE(window.lblSummary->height(), window.lblSummary->heightForWidth(window.lblSummary->width()));
+  EXPECT_LT(window.lblSummary->geometry().bottom(), window.sbFertig->y());
+  EXPECT_LE(window.sbFertig->geometry().bottom(), window.height());
+  EXPECT_EQ(window.sbFertig->pos(), window.sbAbbruch->pos());
+  ASSERT_TRUE(window.sbSaveLinkReport->isVisible());
+  EXPECT_EQ(window.sbSaveLinkReport->y(), window.sbFertig->y());
+  EXPECT_LT(window.sbSaveLinkReport->geometry().right(), window.sbAusfuehren->x());
+  EXPECT_EQ(window.sbSaveLinkReport->accessibleName(), QStringLiteral("Save link report..."));
+  EXPECT_EQ(window.sbSaveLinkReport->text(), QStringLiteral("Save &link report..."));
+
+  // The report waits in a file that only its owner can read.
+  PosixFile* kept = window.link_report_file();
+  ASSERT_NE(kept, nullptr);
+  struct stat status {};
+  ASSERT_EQ(::fstat(kept->fd(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  window.sbSaveLinkReport->click();
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0].purpose, FileDialogService::Purpose::kSave);
+  EXPECT_EQ(dialogs.asked[0].caption, QStringLiteral("Save link report"));
+  EXPECT_EQ(dialogs.asked[0].proposed.toStdString(), dir / "out-links.txt");
+  EXPECT_EQ(LinesOf(test::TempDir::Read(dir / "saved.txt")),
+            (std::set<std::string>{index + "\tgone.htm\tfile missing", index + "\ttrail.gpx\ttype not admitted (.gpx)",
+                                   index + "\thttp://example.org/\taddress on another host",
+                                   index + "\t/img/a.png?x=1\tfile missing"}));
+  EXPECT_TRUE(messages.shown.empty());
+
+  // A place that cannot be written is reported; a cancelled dialog writes nothing.
+  dialogs.answers = {QString::fromStdString(dir / "no/such/folder/r.txt"), QString()};
+  window.sbSaveLinkReport->click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Save link report|"))) << messages.shown[0].toStdString();
+  window.sbSaveLinkReport->click();
+  EXPECT_EQ(dialogs.asked.size(), 3u);
+  EXPECT_EQ(messages.shown.size(), 1u);
+
+  window.sbFertig->click();
+  EXPECT_EQ(window.link_report_file(), nullptr) << "the report goes with the window";
+}
+
+TEST_F(ProgressWindowTest, ReadingLinksAsAWebServerPacksWhatItFinds) {
+  settings.Projekt.Startdatei = WriteSiteWithReferencesOutside(dir);
+  TfrmErstellen window(settings, nullptr, dir / "prog/");
+  window.SetWebLinks(true);
+  ASSERT_TRUE(window.RunBuildHere());
+  bool packed = false;
+  for (const BuildEntry& entry : window.result().entries) packed |= AsciiLower(entry.name).ends_with("/img/a.png");
+  EXPECT_TRUE(packed);
+  EXPECT_EQ(window.lblSummary->text().toStdString(),
+            "References left outside: 1 to missing files, 1 to types not admitted, 1 to other hosts.");
+}
+
+TEST_F(ProgressWindowTest, ABuildWithEverythingInsideHasNoReportToSave) {
+  SetUiLanguage(kGerman);
+  TfrmErstellen window(settings, nullptr, dir / "prog/");
+  ASSERT_TRUE(window.RunBuildHere());
+  SetUiLanguage(kEnglish);
+  EXPECT_EQ(window.lblSummary->text(), QStringLiteral("Alle Verweise liegen in der Ausgabedatei."));
+  EXPECT_FALSE(window.sbSaveLinkReport->isVisible());
+  EXPECT_EQ(window.sbSaveLinkReport->accessibleName(), QStringLiteral("Verweisbericht speichern..."));
+  EXPECT_LT(window.lblSummary->geometry().bottom(), window.sbFertig->y());
+}
+
+TEST(OutsideSummaryTest, NamesEveryReasonThatOccursAndWhatWasPackedForTheBrowser) {
+  auto reference = [](OutsideReason reason, bool would_find = false) {
+    OutsideReference outside;
+    outside.reason = reason;
+    outside.extension = reason == OutsideReason::kNotAdmitted ? ".gpx" : "";
+    outside.web_links_would_find = would_find;
+    return outside;
+  };
+  BuildResult result;
+  result.outside.Add(reference(OutsideReason::kNameHoldsSeparator));
+  result.outside.Add(reference(OutsideReason::kNotRegularFile));
+  result.outside.Add(reference(OutsideReason::kNotRegularFile));
+  result.outside.Add(reference(OutsideReason::kMissing, true));
+  result.packed_for_browser = {{".JS", 12}, {".SVG", 3}};
+  struct Case {
+    int language;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {kEnglish,
+       "References left outside: 1 to missing files, 0 to types not admitted, 0 to other hosts, 1 to files whose "
+       "names hold \"|\", 2 to what is not a regular file.\n"
+       "Packed because a browser needs them: .JS (12), .SVG (3).\n"
+       "References to missing files that 'Read links as a web server would' (Project menu) would find: 1."},
+      {kGerman,
+       "Verweise außerhalb der Ausgabedatei: 1 auf fehlende Dateien, 0 auf nicht zugelassene Dateitypen, 0 auf "
+       "andere Hosts, 1 auf Dateien mit \"|\" im Namen, 2 auf etwas, das keine gewöhnliche Datei ist.\n"
+       "Gepackt, weil ein Browser sie braucht: .JS (12), .SVG (3).\n"
+       "Verweise auf fehlende Dateien, die 'Verweise wie ein Webserver lesen' (Menü Projekt) finden würde: 1."},
+  };
+  for (const Case& c : cases) {
+    SetUiLanguage(c.language);
+    EXPECT_EQ(OutsideSummary(result).toStdString(), c.expected);
+  }
+  SetUiLanguage(kEnglish);
 }
 
 }  // namespace

@@ -46,13 +46,15 @@ TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder, std:
     : settings_(settings),
       program_folder_(program_folder.empty() ? ProgramFolder() : std::move(program_folder)),
       settings_file_(settings_file.empty() ? SettingsFileIn(UserConfigFolder()) : std::move(settings_file)),
-      recent_(LoadRecentProjects(settings_file_)) {
+      recent_(LoadRecentProjects(settings_file_)),
+      web_links_(LoadWebLinks(settings_file_)) {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   setFont(font);
 
   HTMLStart = new QWebEngineView(this);
   HTML = new PreviewView(settings_, this);
+  HTML->SetWebLinks(web_links_);
   views_ = new QStackedWidget(this);
   views_->addWidget(HTML);
   views_->addWidget(HTMLStart);
@@ -109,6 +111,9 @@ void TfrmHaupt::BuildActions() {
   menSpeichern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   menSpeichernUnter = new QAction(this);
   menErstellen = new QAction(this);
+  menWebLinks = new QAction(this);
+  menWebLinks->setCheckable(true);
+  menWebLinks->setChecked(web_links_);
   menHilfe2 = new QAction(this);
   menHilfe2->setShortcut(QKeySequence(Qt::Key_F1));
   menTavrinHomepage = new QAction(this);
@@ -129,6 +134,7 @@ void TfrmHaupt::BuildActions() {
   connect(menBeenden, &QAction::triggered, this, &QWidget::close);
   connect(sbOptionen, &QAction::triggered, this, &TfrmHaupt::ShowOptions);
   connect(menMitWizard, &QAction::triggered, this, &TfrmHaupt::NewWithWizard);
+  connect(menWebLinks, &QAction::toggled, this, &TfrmHaupt::SetWebLinks);
 }
 
 void TfrmHaupt::BuildToolBar() {
@@ -147,7 +153,7 @@ void TfrmHaupt::BuildMenus() {
   menProjekt = menuBar()->addMenu(QString());
   menNeu = menProjekt->addMenu(QString());
   menNeu->addActions({menMitWizard, menAlsLeereVorlage});
-  menProjekt->addActions({menOeffnen, menSpeichern, menSpeichernUnter, menErstellen});
+  menProjekt->addActions({menOeffnen, menSpeichern, menSpeichernUnter, menErstellen, menWebLinks});
   menProjekt->addSeparator();
   for (int k = 0; k < kMaxRecentProjects; ++k) {
     menProjektLaden[k] = menProjekt->addAction(QString());
@@ -193,6 +199,7 @@ void TfrmHaupt::InitSprache() {
   menSprache2->setTitle(Message(Msg::kLanguage));
   menUeberTavrin->setText(Message(Msg::kAbout) + QStringLiteral(" Tavrin"));
   menTavrinHomepage->setText(Message(Msg::kHomePage));
+  menWebLinks->setText(Message(Msg::kReadLinksAsWebServer));
   sbErstellen->setText(Message(Msg::kCreate));
   sbNeu->setText(Message(Msg::kNew));
   sbOeffnen->setText(Message(Msg::kOpen));
@@ -204,6 +211,15 @@ void TfrmHaupt::InitSprache() {
   HTML->menVorwaerts->setText(Message(Msg::kForward));
   BuildLanguageMenu();
   if (intro_) intro_->FollowLanguage();
+}
+
+void TfrmHaupt::SetWebLinks(bool on) {
+  if (menWebLinks->isChecked() != on) menWebLinks->setChecked(on);  // comes back here through toggled
+  if (on == web_links_) return;
+  web_links_ = on;
+  HTML->SetWebLinks(on);
+  if (views_->currentWidget() == HTML) HTML->reload();  // the page shows what the new reading finds
+  SaveWebLinks(settings_file_, on);                     // as the language: a lost setting is no reason to interrupt
 }
 
 void TfrmHaupt::SwitchLanguage(int language) {
@@ -411,6 +427,7 @@ bool TfrmHaupt::Create() {
   // The progress window keeps the main window blocked until it is closed; it deletes
   // itself then.
   QPointer<TfrmErstellen> window = new TfrmErstellen(settings_, this, program_folder_);
+  window->SetWebLinks(web_links_);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowModality(Qt::ApplicationModal);
   bool completed = window->RunBuildHere();

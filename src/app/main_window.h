@@ -54,6 +54,10 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   bool Create();
   void ShowHelp(int topic, QString anchor);
   void SwitchLanguage(int language);
+  // Turns the web server's reading of links on or off for the builds and the preview,
+  // and keeps the choice in the settings file.
+  void SetWebLinks(bool on);
+  bool web_links() const { return web_links_; }
   // The save question; true when the window may close.
   bool CloseQuery();
   // Opens the k-th recent project (0 to 4), or removes it from the list when its file is gone.
@@ -85,6 +89,7 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   QAction* menSpeichern = nullptr;
   QAction* menSpeichernUnter = nullptr;
   QAction* menErstellen = nullptr;
+  QAction* menWebLinks = nullptr;  // checkable: read links as a web server would
   QAction* menHilfe2 = nullptr;
   QAction* menTavrinHomepage = nullptr;
   QAction* menUeberTavrin = nullptr;
@@ -128,6 +133,7 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   std::string program_folder_;
   std::string settings_file_;
   RecentList recent_;
+  bool web_links_ = false;
   BuildResult last_build_;
   QStackedWidget* views_ = nullptr;
   QToolBar* toolbar_ = nullptr;

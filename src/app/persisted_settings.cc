@@ -16,6 +16,7 @@ namespace tavrin {
 namespace {
 
 const QString kLanguageKey = QStringLiteral("Language");
+const QString kWebLinksKey = QStringLiteral("WebLinks");
 // What stands for the left-out folders of a menu path: "…" (U+2026), in UTF-8.
 constexpr std::string_view kLeftOutFolders = "\u2026";
 
@@ -86,6 +87,20 @@ int LoadLanguage(const std::string& settings_file) {
 std::optional<std::string> SaveLanguage(const std::string& settings_file, int language) {
   QSettings settings = OpenSettings(settings_file);
   settings.setValue(kLanguageKey, language == kGerman ? QStringLiteral("Deutsch") : QStringLiteral("English"));
+  return Flush(settings);
+}
+
+bool LoadWebLinks(const std::string& settings_file) {
+  const QSettings settings = OpenSettings(settings_file);
+  const std::optional<std::string> value = TextValue(settings, kWebLinksKey);
+  if (!value) return false;
+  const std::string on = Trim(*value);
+  return on == "1" || EqualsIgnoringCase(on, "TRUE");
+}
+
+std::optional<std::string> SaveWebLinks(const std::string& settings_file, bool on) {
+  QSettings settings = OpenSettings(settings_file);
+  settings.setValue(kWebLinksKey, on ? QStringLiteral("1") : QStringLiteral("0"));
   return Flush(settings);
 }
 

@@ -39,6 +39,18 @@ int LoadLanguage(const std::string& settings_file);
 // Gives nothing on success, otherwise what failed and where.
 std::optional<std::string> SaveLanguage(const std::string& settings_file, int language);
 
+// Whether builds and the preview read links as a web server would, stored under
+// "WebLinks" of `settings_file`: on when the value, trimmed, reads "1" or "true" in
+// any letter case; off otherwise, including when the file or the value is missing.
+// Never creates the file. It is the user's choice for every project, so the project
+// file does not hold it.
+bool LoadWebLinks(const std::string& settings_file);
+
+// Stores "1" for on and "0" for off under "WebLinks", creating the file and its
+// folders when missing and keeping the file's other values. Gives nothing on success,
+// otherwise what failed and where.
+std::optional<std::string> SaveWebLinks(const std::string& settings_file, bool on);
+
 // The recent list: project paths, the most recent first, at most kMaxRecentProjects.
 using RecentList = std::vector<std::string>;
 constexpr int kMaxRecentProjects = 5;

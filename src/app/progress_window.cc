@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -12,10 +13,13 @@
 #include <QVBoxLayout>
 
 #include "app/catalog_text.h"
+#include "app/file_dialog_service.h"
 #include "app/message_service.h"
+#include "app/outside_summary.h"
 #include "app/path_elision.h"
 #include "i18n/message_catalog.h"
 #include "pack/build_driver.h"
+#include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
@@ -31,6 +35,13 @@ QLabel* MakePanel(QWidget* parent, const QRect& geometry) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setTextFormat(Qt::PlainText);
   return panel;
+}
+
+// The button's caption as a title: without its mnemonic mark and its "...".
+QString AsTitle(QString caption) {
+  caption.remove(QLatin1Char('&'));
+  if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
+  return caption;
 }
 
 QLabel* MakeBoldLabel(QWidget* parent, const QRect& geometry) {
@@ -54,7 +65,8 @@ TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::st
   setFont(font);
   setFixedSize(376, 202);
 
-  auto* group = new QGroupBox(this);
+  group_ = new QGroupBox(this);
+  QGroupBox* group = group_;
   group->setGeometry(8, 8, 361, 161);
   lblAusgabedatei_ = MakeBoldLabel(group, QRect(16 - 8, 16 - 8, 281, 17));
   pnlAusgabedatei = MakePanel(group, QRect(16 - 8, 32 - 8, 329, 17));
@@ -75,6 +87,17 @@ TfrmErstellen::TfrmErstellen(ProjectSettings& settings, QWidget* parent, std::st
   sbAusfuehren->setGeometry(135, 176, 113, 22);
   sbAusfuehren->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   sbAusfuehren->hide();
+  lblSummary = new QLabel(this);
+  lblSummary->setObjectName(QStringLiteral("lblSummary"));
+  lblSummary->setTextFormat(Qt::PlainText);
+  lblSummary->setWordWrap(true);
+  lblSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblSummary->hide();
+  sbSaveLinkReport = new QPushButton(this);
+  sbSaveLinkReport->setObjectName(QStringLiteral("sbSaveLinkReport"));
+  sbSaveLinkReport->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  sbSaveLinkReport->hide();
+  connect(sbSaveLinkReport, &QPushButton::clicked, this, &TfrmErstellen::sbSaveLinkReportClick);
   connect(sbAbbruch, &QPushButton::clicked, this, &TfrmErstellen::sbAbbruchClick);
   connect(sbFertig, &QPushButton::clicked, this, &TfrmErstellen::sbFertigClick);
   connect(sbAusfuehren, &QPushButton::clicked, this, &TfrmErstellen::sbAusfuehrenClick);
@@ -95,12 +118,17 @@ void TfrmErstellen::InitSprache() {
   sbAbbruch->setText(CatalogText(Msg::kCancel));
   sbAusfuehren->setText(CatalogText(Msg::kExecute));
   sbFertig->setText(CatalogText(Msg::kFinished));
+  sbSaveLinkReport->setText(CatalogText(Msg::kSaveLinkReport));
+  sbSaveLinkReport->setAccessibleName(sbSaveLinkReport->text().remove(QLatin1Char('&')));
 }
 
 bool TfrmErstellen::RunBuildHere() {
   build_ = std::make_unique<BuildThread>(this, program_folder_);
   connect(build_.get(), &BuildThread::PanelsChanged, this, &TfrmErstellen::ShowChangedPanels);
   state_ = std::make_unique<BuildState>(settings_, *build_);
+  state_->WebLinks = web_links_;
+  KeepLinkReport();
+  state_->Outside = report_.get();
   show();
   running_ = true;
   QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -109,15 +137,71 @@ bool TfrmErstellen::RunBuildHere() {
   QApplication::restoreOverrideCursor();
   running_ = false;
   ShowChangedPanels();
-  if (completed && !settings_.Projekt.BatchMode) {
-    sbAusfuehren->show();
-    sbFertig->move(sbAbbruch->pos());
-    sbFertig->show();
-    sbFertig->raise();
-    sbAbbruch->setEnabled(false);
-  }
+  if (report_ && !report_error_) report_error_ = report_->Finish();
+  if (completed && !settings_.Projekt.BatchMode) ShowFinishedState();
   if (!completed && !settings_.Projekt.BatchMode) close();
   return completed;
+}
+
+void TfrmErstellen::KeepLinkReport() {
+  // Unnamed where the file system allows, so nothing is left behind even when the
+  // program is killed; otherwise named, and removed when the window closes.
+  try {
+    report_file_ = TemporaryFile::CreateFor(QDir::tempPath().toStdString() + "/tavrin-link-report.tsv", 0600);
+    report_ = std::make_unique<LinkReportFile>(report_file_.file());
+  } catch (const FileError& error) {
+    // The build goes on without its report; saving it says why there is none.
+    report_error_ = error.what();
+  }
+}
+
+void TfrmErstellen::ShowFinishedState() {
+  // The summary goes where the buttons were, and the buttons below it. A caption of
+  // the save button wider than the button's place widens the window.
+  constexpr int kLeft = 8, kSummaryTop = 176, kButtonWidth = 113, kButtonHeight = 22, kGap = 8;
+  const bool outside = result_.outside.Total() > 0;
+  const int save_width = outside ? std::max(kButtonWidth, sbSaveLinkReport->sizeHint().width()) : kButtonWidth;
+  const int widen = save_width - kButtonWidth;
+  const int summary_width = group_->width() + widen;
+  group_->resize(summary_width, group_->height());
+  lblSummary->setText(OutsideSummary(result_));
+  const int summary_height = lblSummary->heightForWidth(summary_width);
+  lblSummary->setGeometry(kLeft, kSummaryTop, summary_width, summary_height);
+  lblSummary->show();
+
+  const int buttons_top = kSummaryTop + summary_height + kGap;
+  sbSaveLinkReport->setGeometry(15, buttons_top, save_width, kButtonHeight);
+  sbSaveLinkReport->setVisible(outside);
+  sbAusfuehren->move(135 + widen, buttons_top);
+  sbAusfuehren->show();
+  sbAbbruch->move(256 + widen, buttons_top);
+  sbAbbruch->setEnabled(false);
+  sbFertig->move(sbAbbruch->pos());
+  sbFertig->show();
+  sbFertig->raise();
+  setFixedSize(width() + widen, buttons_top + kButtonHeight + 4);
+}
+
+void TfrmErstellen::sbSaveLinkReportClick() {
+  const QString title = AsTitle(sbSaveLinkReport->text());
+  if (!report_file_.is_open() || report_error_) {
+    MessageService::Current().Show(this, title, QString::fromStdString(report_error_.value_or("")),
+                                   MessageService::Icon::kError, MessageService::Buttons::kOk);
+    return;
+  }
+  // Proposed beside the output, under the output's name: "site.tvx" gives "site-links.txt".
+  const std::string& output = settings_.Projekt.Ausgabedatei;
+  std::string name = FileNameOf(output);
+  name.resize(name.size() - ExtensionOf(name).size());
+  const QString proposed = QString::fromStdString(FolderOf(output) + name + "-links.txt");
+  const QString filter = QStringLiteral("Text-") + CatalogText(Msg::kFiles) + QStringLiteral(" (*.txt *.tsv)");
+  const QString chosen =
+      FileDialogService::Current().Ask(this, {FileDialogService::Purpose::kSave, title, proposed, filter});
+  if (chosen.isEmpty()) return;
+  if (std::optional<std::string> failed = CopyReportTo(report_file_.file(), chosen.toStdString())) {
+    MessageService::Current().Show(this, title, QString::fromStdString(*failed), MessageService::Icon::kError,
+                                   MessageService::Buttons::kOk);
+  }
 }
 
 QLabel* TfrmErstellen::Panel(BuildHost::Panel panel) const {
@@ -218,6 +302,13 @@ void TfrmErstellen::reject() {
     return;
   }
   QDialog::reject();
+}
+
+void TfrmErstellen::done(int result) {
+  // The report lives as long as the window shows it.
+  report_.reset();
+  report_file_.Discard();
+  QDialog::done(result);
 }
 
 bool TfrmErstellen::CloseCancels() const {

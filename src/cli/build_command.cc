@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -20,7 +19,10 @@
 #include "pack/build_summary.h"
 #include "pack/crawl.h"
 #include "pack/link_report.h"
+#include "pack/link_report_file.h"
+#include "platform/file_error.h"
 #include "platform/file_lookup.h"
+#include "platform/posix_file.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
 #include "project/project_file.h"
@@ -115,30 +117,6 @@ class TerminalHost : public BuildHost {
   std::chrono::steady_clock::time_point last_draw_{};
 };
 
-// The link report of tvx build: every reference that stays outside is written to the
-// report file as the build meets it; nothing of it is kept (the build counts them for
-// the summary).
-class CommandLineReport : public LinkReport {
- public:
-  // Opens the report file; false when it cannot be written.
-  bool Open(const std::string& path) {
-    file_.open(path, std::ios::binary | std::ios::trunc);
-    return file_.is_open();
-  }
-  void Add(const OutsideReference& outside) override {
-    if (file_.is_open()) file_ << outside.page << '\t' << outside.reference << '\t' << ReasonText(outside) << '\n';
-  }
-  // Closes the report file; false when writing it failed.
-  bool Finish() {
-    if (!file_.is_open()) return true;
-    file_.close();
-    return !file_.fail();
-  }
-
- private:
-  std::ofstream file_;
-};
-
 // Why a loaded project cannot be built, or empty when it can.
 std::string NotReadyReason(const ProjectSettings& settings) {
   const TProjektOptionen& p = settings.Projekt;
@@ -193,11 +171,18 @@ int RunBuildCommand(const Args& args) {
     return kFailure;
   }
 
-  CommandLineReport report;
-  if (!report_path.empty() && !report.Open(report_path)) {
-    std::cerr << "tvx build: cannot write the report " << report_path << "\n";
-    return kFailure;
+  // Every reference that stays outside goes to the report file as the build meets it;
+  // nothing of it is kept (the build counts them for the summary).
+  PosixFile report_file;
+  if (!report_path.empty()) {
+    try {
+      report_file = PosixFile::Create(report_path);
+    } catch (const FileError& error) {
+      std::cerr << "tvx build: " << error.what() << " (the report)\n";
+      return kFailure;
+    }
   }
+  LinkReportFile report(report_file);
   settings.Projekt.BatchMode = true;
   TerminalHost host;
   BuildState state(settings, host);
@@ -207,9 +192,19 @@ int RunBuildCommand(const Args& args) {
   BuildResult result = RunBuild(state);
   bool completed = result.complete();
   host.ClearProgress();
-  if (!report.Finish()) {
-    std::cerr << "tvx build: cannot write the report " << report_path << "\n";
-    completed = false;
+  if (report_file.is_open()) {
+    std::optional<std::string> failed = report.Finish();
+    if (!failed) {
+      try {
+        report_file.Close();
+      } catch (const FileError& error) {
+        failed = error.what();
+      }
+    }
+    if (failed) {
+      std::cerr << "tvx build: " << *failed << " (the report)\n";
+      completed = false;
+    }
   }
   if (!completed) {
     std::cerr << "tvx build: the output " << settings.Projekt.Ausgabedatei << " was not built.\n";

@@ -243,6 +243,21 @@ constexpr CatalogEntry kCatalog[] = {
      "'%s' konnte nicht geöffnet werden: Die Datei fehlt, oder es ist kein Programm dafür eingerichtet."},
     {Msg::kPreviewStartsNoProgram, "'%s' is a program. The preview does not start programs.",
      "'%s' ist ein Programm. Die Vorschau startet keine Programme."},
+    {Msg::kReadLinksAsWebServer, "Read links as a web server would", "Verweise wie ein Webserver lesen"},
+    {Msg::kSaveLinkReport, "Save &link report...", "&Verweisbericht speichern..."},
+    {Msg::kReferencesLeftOutside,
+     "References left outside: %s to missing files, %s to types not admitted, %s to other hosts",
+     "Verweise außerhalb der Ausgabedatei: %s auf fehlende Dateien, %s auf nicht zugelassene Dateitypen, %s auf "
+     "andere Hosts"},
+    {Msg::kOutsideNamesHoldSeparator, ", %s to files whose names hold \"|\"", ", %s auf Dateien mit \"|\" im Namen"},
+    {Msg::kOutsideNotRegularFiles, ", %s to what is not a regular file",
+     ", %s auf etwas, das keine gewöhnliche Datei ist"},
+    {Msg::kPackedForBrowser, "Packed because a browser needs them: %s.", "Gepackt, weil ein Browser sie braucht: %s."},
+    {Msg::kWebReadingWouldFind,
+     "References to missing files that 'Read links as a web server would' (Project menu) would find: %s.",
+     "Verweise auf fehlende Dateien, die 'Verweise wie ein Webserver lesen' (Menü Projekt) finden würde: %s."},
+    {Msg::kEveryReferenceInside, "Every reference is inside the output file.",
+     "Alle Verweise liegen in der Ausgabedatei."},
 };
 
 constexpr bool NumbersAscendWithinRange() {

@@ -150,12 +150,20 @@ enum class Msg : int {
   kLanguageMenuIntro = 158,
   kDisableFontSize = 159,
   kShowBranding = 160,
-  kProjectNotReadyToBuild = 161,  // the unattended build of a project that lacks what a build needs
-  kUnattendedUsage = 162,         // how Tavrin is started from a command line
-  kNoProgramToOpen = 163,         // the desktop found no program for an address or a file
-  kProgramNotStarted = 164,       // a program (the reader, an executable output) did not start
-  kCannotOpenFromPreview = 180,   // a file or address clicked in the preview that the desktop could not open
-  kPreviewStartsNoProgram = 181,  // a program clicked in the preview, which it does not start
+  kProjectNotReadyToBuild = 161,     // the unattended build of a project that lacks what a build needs
+  kUnattendedUsage = 162,            // how Tavrin is started from a command line
+  kNoProgramToOpen = 163,            // the desktop found no program for an address or a file
+  kProgramNotStarted = 164,          // a program (the reader, an executable output) did not start
+  kCannotOpenFromPreview = 180,      // a file or address clicked in the preview that the desktop could not open
+  kPreviewStartsNoProgram = 181,     // a program clicked in the preview, which it does not start
+  kReadLinksAsWebServer = 182,       // the Project menu's switch for builds and the preview
+  kSaveLinkReport = 183,             // the progress window's button, with its mnemonic
+  kReferencesLeftOutside = 184,      // the finished build's summary: missing, not admitted, other hosts
+  kOutsideNamesHoldSeparator = 185,  // continues 184 when such references exist
+  kOutsideNotRegularFiles = 186,     // continues 184 when such references exist
+  kPackedForBrowser = 187,           // the types packed only because a browser needs them
+  kWebReadingWouldFind = 188,        // missing files that the web server's reading would find
+  kEveryReferenceInside = 189,       // the finished build's summary when nothing stayed outside
 };
 
 // The message's number in the catalog.

@@ -106,8 +106,10 @@ bool MayHandFileToDesktop(const std::string& path) {
   return AsciiLower(ExtensionOf(path)) != ".desktop";
 }
 
-PreviewPage::PreviewPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent), token_(QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char(' ')) {
+PreviewPage::PreviewPage(QWebEngineProfile* profile, std::shared_ptr<const ProjectFileFinder> finder, QObject* parent)
+    : QWebEnginePage(profile, parent),
+      finder_(std::move(finder)),
+      token_(QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char(' ')) {
   connect(this, &QWebEnginePage::newWindowRequested, this, &PreviewPage::OnNewWindowRequested);
   InstallOwnScript();
 }
@@ -129,7 +131,7 @@ void PreviewPage::OpenOnDesktop(const QUrl& url, const QString& shown) {
 
 void PreviewPage::OpenFileOnDesktop(const std::string& path) {
   const QString shown = QString::fromStdString(path);
-  std::optional<std::string> found = FindProjectFile(path);
+  std::optional<std::string> found = finder_->Find(path);
   if (!found) {
     emit openFailed(shown, false);
   } else if (!MayHandFileToDesktop(*found)) {
@@ -151,7 +153,7 @@ bool PreviewPage::HTMLHotSpotTargetClick(const QUrl& url) {
   }
   if (IsHtmlFile(*path) || IsImageFile(*path)) {
     // The view reads the project's files through its own scheme, never through file:.
-    if (!FindProjectFile(*path)) return false;
+    if (!finder_->Find(*path)) return false;
     if (url.scheme() == QLatin1String(kProjectScheme)) return true;
     QUrl inside = ProjectFileUrl(*path);
     inside.setFragment(url.fragment());
@@ -174,7 +176,7 @@ void PreviewPage::HTMLFormSubmit(const SubmittedForm& form) {
 
 bool PreviewPage::HTMLFormTarget(const QUrl& url) {
   std::optional<std::string> path = PathOfProjectUrl(url);
-  return path && IsHtmlFile(*path) && FindProjectFile(*path);
+  return path && IsHtmlFile(*path) && finder_->Find(*path);
 }
 
 bool PreviewPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {

@@ -17,6 +17,10 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
+#include <memory>
+
+#include "preview/project_scheme.h"
+
 namespace tavrin {
 
 // A form the person submitted, as our script reports it.
@@ -35,7 +39,8 @@ bool GoesToTheWeb(const SubmittedForm& form);
 class PreviewPage : public QWebEnginePage {
   Q_OBJECT
  public:
-  PreviewPage(QWebEngineProfile* profile, QObject* parent);
+  // `finder` finds the files that clicks and forms name.
+  PreviewPage(QWebEngineProfile* profile, std::shared_ptr<const ProjectFileFinder> finder, QObject* parent);
 
   // HTMLHotSpotTargetClick: true when the view follows the clicked `url` itself.
   bool HTMLHotSpotTargetClick(const QUrl& url);
@@ -65,6 +70,7 @@ class PreviewPage : public QWebEnginePage {
   void OpenFileOnDesktop(const std::string& path);
   void InstallOwnScript();
 
+  std::shared_ptr<const ProjectFileFinder> finder_;
   QString token_;  // starts every report of our script, so nothing else passes for one
 };
 

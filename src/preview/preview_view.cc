@@ -38,13 +38,16 @@ QString PreviewSerifFont() { return FirstInstalled({"Times New Roman", "Liberati
 QString PreviewFixedFont() { return FirstInstalled({"Courier New", "Liberation Mono", "Cousine"}); }
 
 PreviewView::PreviewView(const ProjectSettings& settings, QWidget* parent)
-    : QWebEngineView(parent), profile_(new QWebEngineProfile(this)) {
+    : QWebEngineView(parent),
+      finder_(std::make_shared<ProjectFileFinder>(settings)),
+      profile_(new QWebEngineProfile(this)) {
   // Off the record and without a cache: every page is read from the disk as it is now.
   profile_->setHttpCacheType(QWebEngineProfile::NoCache);
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   profile_->setUrlRequestInterceptor(new RequestGuard({QString::fromLatin1(kProjectScheme)}, profile_));
-  profile_->installUrlSchemeHandler(kProjectScheme, new ProjectSchemeHandler(IncludeTextNow(settings), profile_));
-  page_ = new PreviewPage(profile_, this);
+  profile_->installUrlSchemeHandler(kProjectScheme,
+                                    new ProjectSchemeHandler(IncludeTextNow(settings), finder_, profile_));
+  page_ = new PreviewPage(profile_, finder_, this);
   setPage(page_);
   ApplySettings();
   tooltip_ = new TitleTooltip(this);

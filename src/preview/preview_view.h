@@ -12,6 +12,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <memory>
+
 #include <string>
 
 #include "preview/preview_history.h"
@@ -47,6 +49,8 @@ class PreviewView : public QWebEngineView {
   const PreviewHistory& OwnHistory() const { return history_; }
 
   PreviewPage* page() const { return page_; }
+  // Whether the view reads links as a web server would (see ProjectFileFinder).
+  void SetWebLinks(bool on) { finder_->SetWebLinks(on); }
   TitleTooltip& tooltip() { return *tooltip_; }
 
   // The context menu popRightClick and its entries.
@@ -71,6 +75,8 @@ class PreviewView : public QWebEngineView {
   bool HTMLKeyDown(const QKeyEvent& key);
   void GoTo(const QUrl& url);
 
+  // Shared with the scheme handler and the page, which the profile may outlive.
+  std::shared_ptr<ProjectFileFinder> finder_;
   QWebEngineProfile* profile_;
   PreviewPage* page_;
   TitleTooltip* tooltip_;

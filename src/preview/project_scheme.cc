@@ -55,13 +55,28 @@ std::optional<std::string> PathOfProjectUrl(const QUrl& url) {
   return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
-std::optional<std::string> FindProjectFile(const std::string& path) {
+std::optional<std::string> FindProjectFile(const std::string& path, const std::string& site_root) {
   // A new lookup each time: the person edits the site while it is shown.
   FileLookup files;
-  std::string found_as = path;
-  FileLookup::Found found = FindReferencedFile(files, found_as);
-  if (found.kind != FileLookup::Kind::kFile) return std::nullopt;
-  return found.path;
+  auto find = [&files](std::string found_as) -> std::optional<std::string> {
+    FileLookup::Found found = FindReferencedFile(files, found_as);
+    if (found.kind != FileLookup::Kind::kFile) return std::nullopt;
+    return found.path;
+  };
+  std::optional<std::string> found = find(path);
+  if (found || site_root.empty()) return found;
+  // The view has already resolved the page's reference against the scheme's root, so
+  // a reference from the site's root arrives as a path outside the site.
+  const std::string root = WithTrailingSeparator(site_root);
+  if (AsciiUpper(path).starts_with(AsciiUpper(root))) return std::nullopt;
+  std::optional<WebReading> web = WebServerReading(path);
+  if (!web || !web->from_site_root) return std::nullopt;
+  return find(root + web->reference);
+}
+
+std::optional<std::string> ProjectFileFinder::Find(const std::string& path) const {
+  if (!web_links_ || settings_.Projekt.Startdatei.empty()) return FindProjectFile(path);
+  return FindProjectFile(path, FolderOf(settings_.Projekt.Startdatei));
 }
 
 bool IsShownInPreview(const std::string& name) {
@@ -74,12 +89,13 @@ bool IsShownInPreview(const std::string& name) {
   return false;
 }
 
-ProjectSchemeHandler::ProjectSchemeHandler(IncludeText include_text, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), include_text_(std::move(include_text)) {}
+ProjectSchemeHandler::ProjectSchemeHandler(IncludeText include_text, std::shared_ptr<const ProjectFileFinder> finder,
+                                           QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), include_text_(std::move(include_text)), finder_(std::move(finder)) {}
 
 void ProjectSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   std::optional<std::string> path = PathOfProjectUrl(job->requestUrl());
-  std::optional<std::string> file = path ? FindProjectFile(*path) : std::nullopt;
+  std::optional<std::string> file = path ? finder_->Find(*path) : std::nullopt;
   if (!file || !IsShownInPreview(*file)) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;

@@ -12,11 +12,13 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/posix_file.h"
 #include "project/include_directives.h"
+#include "project/settings.h"
 
 namespace tavrin {
 
@@ -34,7 +36,28 @@ QUrl ProjectFileUrl(const std::string& path);
 std::optional<std::string> PathOfProjectUrl(const QUrl& url);
 
 // The file at `path` as the build finds it: the regular file's path on disk, or nothing.
-std::optional<std::string> FindProjectFile(const std::string& path);
+// With a `site_root` (a folder, the start page's), a path that finds nothing and lies
+// outside that folder is read once more as a web server reads it: from the site's
+// root, so that "/img/a.png" of a page, which the view asks for as "/img/a.png", finds
+// `site_root`/img/a.png.
+std::optional<std::string> FindProjectFile(const std::string& path, const std::string& site_root = {});
+
+// How the preview finds the files its pages name, and whether it reads links as a web
+// server would: then the start page's folder is the site's root. GUI thread only.
+class ProjectFileFinder {
+ public:
+  // `settings` names the start page; it outlives the finder.
+  explicit ProjectFileFinder(const ProjectSettings& settings) : settings_(settings) {}
+
+  void SetWebLinks(bool on) { web_links_ = on; }
+  bool web_links() const { return web_links_; }
+  // FindProjectFile with the site's root when web links are on.
+  std::optional<std::string> Find(const std::string& path) const;
+
+ private:
+  const ProjectSettings& settings_;
+  bool web_links_ = false;
+};
 
 // Whether the view shows a file of this name itself.
 bool IsShownInPreview(const std::string& name);
@@ -47,7 +70,7 @@ bool IsShownInPreview(const std::string& name);
 class ProjectSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
-  ProjectSchemeHandler(IncludeText include_text, QObject* parent);
+  ProjectSchemeHandler(IncludeText include_text, std::shared_ptr<const ProjectFileFinder> finder, QObject* parent);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
@@ -55,6 +78,7 @@ class ProjectSchemeHandler : public QWebEngineUrlSchemeHandler {
   void ReplyWithStream(QWebEngineUrlRequestJob* job, PosixFile& opened, const std::string& file);
 
   IncludeText include_text_;
+  std::shared_ptr<const ProjectFileFinder> finder_;
 };
 
 }  // namespace tavrin
