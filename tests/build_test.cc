@@ -884,7 +884,7 @@ TEST_F(BrowserReadingTest, WorkersWriteTheSameBytesAsOneThread) {
   std::string single = test::TempDir::Read(settings.Projekt.Ausgabedatei);
   for (unsigned workers : {1u, 2u}) {
     threads = workers;
-    ASSERT_TRUE(Build(index));
+    ASSERT_TRUE(Build());  // the start page as written, so its time stamp stays
     std::string parallel = test::TempDir::Read(settings.Projekt.Ausgabedatei);
     EXPECT_TRUE(single.compare(404, std::string::npos, parallel, 404, std::string::npos) == 0) << workers;
   }
