@@ -128,6 +128,7 @@ class WebLinksTest : public ResolveReferenceTest {
     dir.Write("site/license.html", "x");
     dir.Write("site/odd.htm?x", "a file whose name holds a question mark");
     dir.Write("site/Sub/here.htm", "x");
+    dir.Write("site/docs/index.html", "x");
     state.CurrentFolder = state.StartFolder + "SUB/";
   }
 };
@@ -137,6 +138,7 @@ TEST_F(WebLinksTest, WithoutTheOptionQueriesAndRootPathsNameNoFile) {
   ResolvedReference root = Page("/license.html");
   EXPECT_EQ(root.kind, Kind::kRelative);
   EXPECT_TRUE(root.web_links_would_find) << "the summary counts what the option would add";
+  EXPECT_TRUE(Page("../docs/").web_links_would_find);
   EXPECT_EQ(state.Entries.size(), 0u);
 }
 
@@ -154,6 +156,12 @@ TEST_F(WebLinksTest, ReadsReferencesAsAWebServerWould) {
       {"//license.html", nullptr},  // two separators: another host, not the site's root
       {"/nothing.html", nullptr},
       {"../odd.htm?x", nullptr},  // the file of that very name exists: it keeps its default outcome
+      // A folder's address gives its index page, as a web server answers it.
+      {"/", "site/index.htm"},
+      {"..", "site/index.htm"},
+      {"../docs/", "site/docs/index.html"},
+      {"/docs?page=2", "site/docs/index.html"},
+      {"/Sub/", nullptr},  // a folder without an index page
   };
   for (const Case& c : cases) {
     ResolvedReference r = Page(c.reference);

@@ -62,6 +62,7 @@ namespace {
 // resolved path and the extension the admitted test uses.
 struct Lookup {
   std::optional<std::string> file;  // a regular file
+  bool folder = false;              // a folder
   bool not_regular = false;         // something else that is not a folder (a pipe, a device, a socket)
   std::string path;
   std::string extension;
@@ -73,6 +74,7 @@ Lookup LookUp(const ReferenceContext& context, std::string_view reference, Refer
   lookup.path = Trim(MakeAbsolute(folder, DecodeLink(reference)));
   FileLookup::Found found = FindReferencedFile(context.files, lookup.path);
   if (found.kind == FileLookup::Kind::kFile) lookup.file = std::move(found.path);
+  lookup.folder = found.kind == FileLookup::Kind::kFolder;
   lookup.not_regular = found.kind == FileLookup::Kind::kOther;
   lookup.extension = form == ReferenceForm::kPage ? ExtensionOf(Trim(reference)) : ExtensionOf(lookup.path);
   return lookup;
@@ -90,15 +92,28 @@ OutsideReason WhyOutside(const Lookup& lookup) {
 }
 
 // The web server's reading of a reference that names no file, when it finds an
-// admitted file.
+// admitted file: the reference without its query part, from the site's root when it
+// starts with one separator, and for a folder the folder's index page, as a web server
+// answers a folder's address.
 std::optional<std::pair<WebReading, std::string>> FindByWebReading(const ReferenceContext& context,
                                                                    std::string_view reference, ReferenceForm form) {
   std::optional<WebReading> web = WebServerReading(reference);
-  if (!web) return std::nullopt;
-  Lookup lookup =
-      LookUp(context, web->reference, form, web->from_site_root ? context.start_folder : context.current_folder);
-  if (!IsPackable(lookup, context)) return std::nullopt;
-  return std::make_pair(std::move(*web), std::move(*lookup.file));
+  if (!web) web = WebReading{std::string(reference), false};
+  const std::string& folder = web->from_site_root ? context.start_folder : context.current_folder;
+  Lookup lookup = LookUp(context, web->reference, form, folder);
+  if (IsPackable(lookup, context) && web->reference != reference) {
+    return std::make_pair(std::move(*web), std::move(*lookup.file));
+  }
+  if (!lookup.folder) return std::nullopt;
+  std::string folder_reference = web->reference;
+  if (!folder_reference.empty() && !IsPathSeparator(folder_reference.back())) folder_reference += '/';
+  for (const char* index : {"index.html", "index.htm"}) {
+    WebReading index_reading{folder_reference + index, web->from_site_root};
+    Lookup index_lookup = LookUp(context, index_reading.reference, form, folder);
+    if (IsPackable(index_lookup, context))
+      return std::make_pair(std::move(index_reading), std::move(*index_lookup.file));
+  }
+  return std::nullopt;
 }
 
 }  // namespace

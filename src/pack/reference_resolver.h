@@ -61,7 +61,8 @@ size_t FindOrAddEntry(EntryList& entries, const std::string& file, size_t referr
 // file up (case-insensitively; a name that is not valid UTF-8 is also tried as
 // Latin-1). An existing admitted file is found in, or appended to, the entry list.
 // With state.WebLinks, a reference that names no existing file is read once more as
-// a web server would (WebServerReading) and packed when that finds an admitted file.
+// a web server would (WebServerReading, and a folder's index page, index.html or
+// index.htm, for a folder) and packed when that finds an admitted file.
 ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form);
 
 // A reference as a web server reads it: without its query part (from the first
