@@ -273,7 +273,7 @@ TEST(AttributeScannerTest, JumpsOverLongTextAndTagsKeepTheRules) {
 // values already replaced.
 TEST(AttributeScannerTest, AStoppedPassLeavesTheTextAsItWas) {
   std::string page;
-  for (int i = 0; i < 200; ++i) page += "<a href=p" + std::to_string(i) + ".htm>" + std::string(50, 'x');
+  for (int i = 0; i < 4000; ++i) page += "<a href=p" + std::to_string(i) + ".htm>" + std::string(50, 'x');
   const std::string before = page;
   int asked = 0;
   ValueHandler replace_all = [](const FoundValue&) { return Replacement{0, "?9"}; };

@@ -15,7 +15,7 @@ namespace {
 // The check point is asked once per this many characters. What it observes (the cancel
 // flag, the host's events) changes only inside the check point itself, so asking less
 // often changes nothing but the cost.
-constexpr size_t kCheckPointSpacing = 64;
+constexpr size_t kCheckPointSpacing = 4096;
 
 bool IsBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 bool IsLetter(char c) {
