@@ -159,13 +159,13 @@ class ValueRewriter {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// Where the next "<STYLE" tag at or after `from` begins (letter case ignored, the name
-// whole); npos when there is none.
-size_t FindStyleTag(std::string_view text, size_t from) {
-  constexpr std::string_view kTag = "<STYLE";
+// Where the next tag named `upper_name` ("<STYLE", "</STYLE") at or after `from`
+// begins (letter case ignored, the name whole); npos when there is none. Only the "<"
+// are visited, so a page is read about as fast as memchr reads it.
+size_t FindTag(std::string_view text, size_t from, std::string_view upper_name) {
   for (size_t p = text.find('<', from); p != std::string_view::npos; p = text.find('<', p + 1)) {
-    if (!EqualsIgnoringCase(text.substr(p, kTag.size()), kTag)) continue;
-    size_t after = p + kTag.size();
+    if (!EqualsIgnoringCase(text.substr(p, upper_name.size()), upper_name)) continue;
+    size_t after = p + upper_name.size();
     if (after == text.size() || IsBlank(text[after]) || text[after] == '>' || text[after] == '/') return p;
   }
   return std::string_view::npos;
@@ -178,12 +178,12 @@ bool RewriteStyleElements(std::string& text, PageRewrite& rewrite, const ScanChe
   std::string out;
   size_t copied = 0;
   bool changed = false;
-  for (size_t tag = FindStyleTag(text, 0); tag != std::string::npos; tag = FindStyleTag(text, tag)) {
+  for (size_t tag = FindTag(text, 0, "<STYLE"); tag != std::string::npos; tag = FindTag(text, tag, "<STYLE")) {
     if (check_point()) return false;
     size_t tag_end = text.find('>', tag);
     if (tag_end == std::string::npos) break;
     size_t begin = tag_end + 1;
-    size_t end = std::min(FindCaseInsensitive(text, "</STYLE", begin), text.size());
+    size_t end = std::min(FindTag(text, begin, "</STYLE"), text.size());
     FoundValue contents{"STYLE", std::string_view(text).substr(begin, end - begin), begin, {}};
     if (rewrite.on_value) rewrite.on_value(contents);
     std::string rewritten = RewriteStyleText(contents.span, rewrite);

@@ -94,17 +94,20 @@ OutsideReason WhyOutside(const Lookup& lookup) {
 // The web server's reading of a reference that names no file, when it finds an
 // admitted file: the reference without its query part, from the site's root when it
 // starts with one separator, and for a folder the folder's index page, as a web server
-// answers a folder's address.
+// answers a folder's address. `as_written` is the lookup of the reference itself.
 std::optional<std::pair<WebReading, std::string>> FindByWebReading(const ReferenceContext& context,
-                                                                   std::string_view reference, ReferenceForm form) {
+                                                                   std::string_view reference, ReferenceForm form,
+                                                                   const Lookup& as_written) {
   std::optional<WebReading> web = WebServerReading(reference);
-  if (!web) web = WebReading{std::string(reference), false};
-  const std::string& folder = web->from_site_root ? context.start_folder : context.current_folder;
-  Lookup lookup = LookUp(context, web->reference, form, folder);
-  if (IsPackable(lookup, context) && web->reference != reference) {
-    return std::make_pair(std::move(*web), std::move(*lookup.file));
+  const std::string& folder = web && web->from_site_root ? context.start_folder : context.current_folder;
+  std::optional<Lookup> read;
+  if (web) {
+    read = LookUp(context, web->reference, form, folder);
+    if (IsPackable(*read, context)) return std::make_pair(std::move(*web), std::move(*read->file));
+  } else {
+    web = WebReading{std::string(reference), false};
   }
-  if (!lookup.folder) return std::nullopt;
+  if (!(read ? read->folder : as_written.folder)) return std::nullopt;
   std::string folder_reference = web->reference;
   if (!folder_reference.empty() && !IsPathSeparator(folder_reference.back())) folder_reference += '/';
   for (const char* index : {"index.html", "index.htm"}) {
@@ -137,7 +140,7 @@ ResolvedReference LookUpReference(const ReferenceContext& context, std::string_v
     return result;
   }
   if (!lookup.file && context.web_links) {
-    if (auto found = FindByWebReading(context, reference, form)) {
+    if (auto found = FindByWebReading(context, reference, form, lookup)) {
       result.kind = ResolvedReference::Kind::kPacked;
       result.file_exists = true;
       result.file = std::move(found->second);
@@ -155,7 +158,7 @@ ResolvedReference LookUpReference(const ReferenceContext& context, std::string_v
   result.text = Trim(RelativeToStartFolder(lookup.path, context.start_folder));
   result.outside = WhyOutside(lookup);
   if (result.outside == OutsideReason::kMissing && !context.web_links) {
-    result.web_links_would_find = FindByWebReading(context, reference, form).has_value();
+    result.web_links_would_find = FindByWebReading(context, reference, form, lookup).has_value();
   }
   return result;
 }
