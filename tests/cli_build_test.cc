@@ -101,15 +101,16 @@ TEST_F(CliBuildTest, WebLinksAddWhatTheSampleImportsAndKeepEveryOtherEntry) {
 TEST_F(CliBuildTest, SummaryNamesTypesLeftOutAndWhatWebLinksWouldAdd) {
   dir.Write("site/index.htm",
             "<link href=\"s.css?v=2\"><a href=\"/index.htm\"><a href=feed.xml><a href=a.xml><a href=doc.pdf>"
-            "<a href=\"https://example.com/\"><a href=gone.htm>");
+            "<a href=\"https://example.com/\"><a href=gone.htm><a href=README>");
   dir.Write("site/s.css", "x");
+  dir.Write("site/README", "a file without an extension, which no file type admits");
   dir.Write("site/feed.xml", "x");
   dir.Write("site/a.xml", "x");
   dir.Write("site/doc.pdf", "x");
   NewProject(dir / "site/index.htm", "out.tvx", "1", "Dateitypen=1WAV/0PDF");
   test::TvxRun build = Tvx(dir.path(), {"build", "--report", "r.tsv", "p.tvp"});
   ASSERT_EQ(build.status, 0) << build.err;
-  EXPECT_NE(build.err.find("references outside: 3 to missing files, 3 to types not admitted, 1 to other hosts."),
+  EXPECT_NE(build.err.find("references outside: 3 to missing files, 4 to types not admitted, 1 to other hosts."),
             std::string::npos)
       << build.err;
   EXPECT_NE(build.err.find("Types left out most often: .XML (2) .PDF (1)."), std::string::npos) << build.err;

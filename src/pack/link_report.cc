@@ -21,7 +21,9 @@ void OutsideCounts::Add(const OutsideReference& outside) {
   ++total_;
   ++by_reason_[outside.reason];
   if (outside.web_links_would_find) ++web_links_would_find_;
-  if (outside.reason != OutsideReason::kNotAdmitted) return;
+  // A file without an extension cannot be admitted through the file types, so it is
+  // not ranked among the types to add.
+  if (outside.reason != OutsideReason::kNotAdmitted || outside.extension.empty()) return;
   std::string extension = AsciiUpper(outside.extension);
   auto it = extensions_.find(extension);
   if (it != extensions_.end()) {
