@@ -236,6 +236,25 @@ TEST_F(BuildTest, SameNameInTwoFoldersGivesTwoRows) {
   EXPECT_EQ(out.entries[4].content, "2");
 }
 
+// A reference met again resolves as it did, but only within its page and its form: a
+// style's url(...) takes the admitted type from the decoded path, an attribute from the
+// reference as written, and another folder reads the same text anew.
+TEST_F(BuildTest, RepeatedReferencesResolveByPageAndForm) {
+  dir.Write("site/a.gif", "a");
+  dir.Write("site/sub/p.htm", "<img src=a.gif><img src=a.gif>");
+  ASSERT_TRUE(Build("<img src=a.gi%66><p style='background: url(a.gi%66)'><img src=a.gi%66>"
+                    "<img src=a.gif><a href=sub/p.htm><img src=a.gif>"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "", "INDEX.HTM", "P.HTM", "A.GIF"}));
+  EXPECT_EQ(Content(3),
+            "<img src=a.gif><p style='background: url(?5)'><img src=a.gif><img src=?5><a href=?4><img src=?5>");
+  EXPECT_EQ(Content(4), "<img src=SUB\\a.gif><img src=SUB\\a.gif>");
+  std::vector<std::string> rows;
+  for (const std::string& row : Rows()) rows.push_back(row.substr(row.find("site/") + 5));
+  EXPECT_EQ(rows, (std::vector<std::string>{"index.htm|a.gi%66|type not admitted (.gi%66)",
+                                            "index.htm|a.gi%66|type not admitted (.gi%66)",
+                                            "sub/p.htm|a.gif|file missing", "sub/p.htm|a.gif|file missing"}));
+}
+
 TEST_F(BuildTest, TwoBuildsDifferOnlyInTheSettingsBlock) {
   dir.Write("site/a.gif", std::string(100000, 'a'));
   ASSERT_TRUE(Build("<img src=a.gif>"));

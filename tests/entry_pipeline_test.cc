@@ -71,5 +71,32 @@ TEST(EntryPipelineTest, AJobDoneByTheCallerStopsWithItsTick) {
   blocker->released = true;
 }
 
+// What the jobs hold is counted as it changes hands: a queued text by its size, a done
+// job by its archive, and nothing once taken, whoever packed it.
+TEST(EntryPipelineTest, HeldBytesFollowTextsAndArchives) {
+  EntryPipeline pipeline(1);
+  auto blocker = std::make_shared<BlockingTask>();
+  pipeline.StartTask(blocker);
+  while (!blocker->started) std::this_thread::yield();
+
+  const std::string first(EntryPipeline::kPackedAtOnce + 1, 'a'), second(3 * EntryPipeline::kPackedAtOnce, 'b');
+  pipeline.StartText(1, first, 1700000000);
+  pipeline.StartText(2, second, 1700000000);
+  pipeline.StartText(3, "<p>small</p>", 1700000000);  // packed at once
+  const size_t small_archive = PackBytes("<p>small</p>", 1700000000).size();
+  EXPECT_EQ(pipeline.HeldBytes(), first.size() + second.size() + small_archive);
+
+  std::shared_ptr<EntryPipeline::Job> taken = pipeline.Take(1, {});  // packed by this thread
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(pipeline.HeldBytes(), second.size() + small_archive);
+
+  blocker->released = true;
+  while (!pipeline.IsDone(2)) std::this_thread::yield();
+  EXPECT_EQ(pipeline.HeldBytes(), PackBytes(second, 1700000000).size() + small_archive);
+  ASSERT_NE(pipeline.Take(2, {}), nullptr);
+  ASSERT_NE(pipeline.Take(3, {}), nullptr);
+  EXPECT_EQ(pipeline.HeldBytes(), 0u);
+}
+
 }  // namespace
 }  // namespace tavrin

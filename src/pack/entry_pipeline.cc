@@ -89,9 +89,20 @@ void EntryPipeline::Job::Run(FileLookup&, const std::function<bool()>& should_st
   }
 }
 
+void EntryPipeline::Recount(Task& task, size_t holds) {
+  held_bytes_ = held_bytes_ - task.held + holds;
+  task.held = holds;
+}
+
+void EntryPipeline::MarkDone(Task& task) {
+  task.done = true;
+  Recount(task, task.Holds());
+}
+
 void EntryPipeline::RunNow(Task& task) {
   task.Run(own_files_, {});
-  task.done = true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  MarkDone(task);
 }
 
 void EntryPipeline::StartTask(std::shared_ptr<Task> task) {
@@ -133,6 +144,7 @@ void EntryPipeline::Start(std::shared_ptr<Job> job) {
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    Recount(*job, job->Holds());
     jobs_.emplace(job->entry, job);
     queue_.push_back(std::move(job));
   }
@@ -171,6 +183,11 @@ size_t EntryPipeline::Outstanding() const {
   return jobs_.size();
 }
 
+size_t EntryPipeline::HeldBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return held_bytes_;
+}
+
 bool EntryPipeline::RemoveQueued(const Task& task) {
   auto queued = std::find_if(queue_.begin(), queue_.end(),
                              [&task](const std::shared_ptr<Task>& waiting) { return waiting.get() == &task; });
@@ -196,13 +213,14 @@ std::shared_ptr<EntryPipeline::Job> EntryPipeline::Take(size_t entry, const std:
       bool stopped = false;
       job->Run(own_files_, [&] { return stopped = stopped || (tick && tick()); });
       lock.lock();
-      job->done = true;
+      MarkDone(*job);
       if (stopped) return nullptr;
       continue;
     }
     if (it->second->done) {
       std::shared_ptr<Job> job = std::move(it->second);
       jobs_.erase(it);
+      Recount(*job, 0);
       return job;
     }
     job_done_.wait_for(lock, std::chrono::milliseconds(5));
@@ -232,7 +250,7 @@ void EntryPipeline::Work(size_t worker) {
       return cancelled_;
     });
     lock.lock();
-    task->done = true;
+    MarkDone(*task);
     job_done_.notify_all();
   }
 }

@@ -39,11 +39,15 @@ class EntryPipeline {
     // Runs on a worker with that worker's own file cache; `should_stop` turns true
     // once the pipeline is cancelled.
     virtual void Run(FileLookup& files, const std::function<bool()>& should_stop) = 0;
+    // The bytes of content the task keeps in memory while it waits to be run or taken.
+    virtual size_t Holds() const { return 0; }
     bool done = false;
+    size_t held = 0;  // what the pipeline last counted of Holds(), under its mutex
   };
 
   struct Job : Task {
     void Run(FileLookup& files, const std::function<bool()>& should_stop) override;
+    size_t Holds() const override { return text.size() + archive.size(); }
 
     size_t entry = 0;
     bool is_text = false;
@@ -71,8 +75,9 @@ class EntryPipeline {
   void StartFile(size_t entry, std::string path);
   bool IsStarted(size_t entry) const;
   bool IsDone(size_t entry) const;
-  // Jobs started and not taken yet.
+  // Jobs started and not taken yet, and the bytes of texts and archives they hold.
   size_t Outstanding() const;
+  size_t HeldBytes() const;
 
   // Takes the job of `entry` once it is done. A job that no worker has begun yet is run
   // at once on the calling thread instead of waited for. While it waits it calls `tick`
@@ -98,6 +103,11 @@ class EntryPipeline {
   void RunNow(Task& task);
   // Removes `task` from the queue; REQUIRES: mutex_ held.
   bool RemoveQueued(const Task& task);
+  // Marks `task` done and counts what it holds now; REQUIRES: mutex_ held.
+  void MarkDone(Task& task);
+  // Brings held_bytes_ up to what `task` holds now (nothing, once it has been taken);
+  // REQUIRES: mutex_ held.
+  void Recount(Task& task, size_t holds);
 
   mutable std::mutex mutex_;
   std::condition_variable work_ready_;
@@ -106,6 +116,7 @@ class EntryPipeline {
   std::vector<std::unique_ptr<FileLookup>> worker_files_;
   FileLookup own_files_;                         // for work run at once, without workers
   std::map<size_t, std::shared_ptr<Job>> jobs_;  // started and not taken
+  size_t held_bytes_ = 0;                        // the sum of their `held`
   bool stopping_ = false;
   bool cancelled_ = false;
   std::vector<std::thread> threads_;

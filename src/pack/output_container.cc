@@ -13,9 +13,16 @@ namespace tavrin {
 namespace {
 
 // At most this many entries wait for their turn to be written, and at most this many
-// jobs are packed ahead, so memory stays bounded.
+// jobs, holding at most this many bytes of texts and archives, are packed ahead, so
+// memory stays bounded. The count lets the workers go on past an entry that takes long
+// to pack (a large script or page) while the writer waits for it.
 constexpr size_t kMaxPendingWrites = 64;
-constexpr size_t kMaxOutstandingJobs = 12;
+constexpr size_t kMaxOutstandingJobs = 64;
+constexpr size_t kMaxHeldBytes = size_t{4} << 20;
+
+bool PipelineFull(const EntryPipeline& pipeline) {
+  return pipeline.Outstanding() >= kMaxOutstandingJobs || pipeline.HeldBytes() >= kMaxHeldBytes;
+}
 
 }  // namespace
 
@@ -116,7 +123,7 @@ void OutputContainer::AppendFinishedEntries(bool wait_for_all) {
   while (!pending_writes_.empty() && !build_.ShouldStop()) {
     size_t entry = pending_writes_.front();
     bool must_wait =
-        wait_for_all || pending_writes_.size() > kMaxPendingWrites || pipeline_.Outstanding() > kMaxOutstandingJobs;
+        wait_for_all || pending_writes_.size() > kMaxPendingWrites || PipelineFull(pipeline_);
     if (!must_wait && !pipeline_.IsDone(entry)) return;
     std::shared_ptr<EntryPipeline::Job> job = pipeline_.Take(entry, [this] { return build_.CheckPoint(); });
     if (!job) return;
@@ -127,7 +134,7 @@ void OutputContainer::AppendFinishedEntries(bool wait_for_all) {
 
 void OutputContainer::PackFileAhead(size_t entry) {
   if (pipeline_.workers() == 0 || build_.ShouldStop()) return;
-  if (pipeline_.Outstanding() >= kMaxOutstandingJobs || pipeline_.IsStarted(entry)) return;
+  if (PipelineFull(pipeline_) || pipeline_.IsStarted(entry)) return;
   pipeline_.StartFile(entry, build_.Entries.Numbered(entry).file);
 }
 

@@ -98,7 +98,7 @@ class ValueRewriter {
   // What `reference` becomes: the stand-in of a packed file, a relative path, or
   // nothing when it stays as written. Tells the sink.
   std::optional<std::string> RewriteReference(const std::string& reference, std::string_view tag, bool inside_value) {
-    ResolvedReference resolved = LookUpReference(rewrite_.references, reference, ReferenceForm::kPage);
+    ResolvedReference resolved = rewrite_.lookups.LookUp(reference, ReferenceForm::kPage);
     switch (resolved.kind) {
       case ResolvedReference::Kind::kPacked: {
         bool scan = IsPageToScan(resolved.read_as_web_server ? resolved.web_reference : reference, tag);
@@ -227,7 +227,7 @@ bool RewriteHtmlPage(std::string& text, PageRewrite& rewrite, const ScanCheckPoi
 std::string RewriteStyleText(std::string_view text, PageRewrite& rewrite) {
   const bool as_browser = rewrite.references.web_links;
   StyleUrlResolver resolve = [&rewrite, as_browser](const std::string& value) -> std::string {
-    ResolvedReference resolved = LookUpReference(rewrite.references, value, ReferenceForm::kStylesheet);
+    ResolvedReference resolved = rewrite.lookups.LookUp(value, ReferenceForm::kStylesheet);
     switch (resolved.kind) {
       case ResolvedReference::Kind::kPacked:
         return rewrite.sink.Packed(resolved, as_browser && IsStylesheetFile(resolved.file), true);
@@ -239,7 +239,7 @@ std::string RewriteStyleText(std::string_view text, PageRewrite& rewrite) {
   // An @import string names a stylesheet only for a browser; a path that stays outside
   // keeps its own form there.
   StyleUrlResolver import_string = [&rewrite](const std::string& value) -> std::string {
-    ResolvedReference resolved = LookUpReference(rewrite.references, value, ReferenceForm::kStylesheet);
+    ResolvedReference resolved = rewrite.lookups.LookUp(value, ReferenceForm::kStylesheet);
     if (resolved.kind == ResolvedReference::Kind::kPacked) {
       return rewrite.sink.Packed(resolved, IsStylesheetFile(resolved.file), true);
     }

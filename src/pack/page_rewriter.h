@@ -39,6 +39,7 @@ struct PageRewrite {
   // Whether the replacement made last stands for a packed file (its text then begins
   // with what ReferenceSink::Packed gave); set before the pass tells of the edit.
   bool last_replacement_packed = false;
+  ReferenceLookups lookups{references};
 };
 
 // Rewrites a page's text through the six attribute passes; `on_edit` and `after_pass`

@@ -163,6 +163,21 @@ ResolvedReference LookUpReference(const ReferenceContext& context, std::string_v
   return result;
 }
 
+const ResolvedReference& ReferenceLookups::LookUp(std::string_view reference, ReferenceForm form) {
+  Remembered& remembered = form == ReferenceForm::kPage ? page_ : stylesheet_;
+  if (auto known = remembered.find(reference); known != remembered.end()) return known->second;
+  ResolvedReference resolved = LookUpReference(context_, reference, form);
+  size_t bytes = sizeof(Remembered::value_type) + 2 * reference.size() + resolved.file.size() +
+                 resolved.web_reference.size() + resolved.text.size() + resolved.extension.size();
+  if (bytes_ + bytes > kMaxBytes) {
+    page_.clear();
+    stylesheet_.clear();
+    bytes_ = 0;
+  }
+  bytes_ += bytes;
+  return remembered.emplace(std::string(reference), std::move(resolved)).first->second;
+}
+
 size_t FindOrAddEntry(EntryList& entries, const std::string& file, size_t referrer, bool& is_new) {
   std::string key = AsciiUpper(file);
   std::optional<size_t> existing = entries.Find(key);

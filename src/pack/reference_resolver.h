@@ -3,9 +3,11 @@
 // stays outside, or the reference unchanged.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pack/build_state.h"
@@ -49,6 +51,33 @@ ReferenceContext ContextOf(BuildState& state);
 // What a reference names, without touching the entry list: for a packed outcome the
 // file, but not yet its entry number.
 ResolvedReference LookUpReference(const ReferenceContext& context, std::string_view reference, ReferenceForm form);
+
+// The lookups of one page or stylesheet, each made once. Within one text the context
+// stays the same and the file cache answers a path alike for the whole build, so a
+// reference met again resolves as it did the first time; pages repeat most of their
+// references (an index names a few pages thousands of times). What is remembered is
+// bounded: past kMaxBytes it is forgotten and built up anew.
+class ReferenceLookups {
+ public:
+  static constexpr size_t kMaxBytes = 1 << 20;
+
+  explicit ReferenceLookups(const ReferenceContext& context) : context_(context) {}
+  const ReferenceContext& context() const { return context_; }
+
+  // LookUpReference(context(), reference, form), made once per reference and form.
+  const ResolvedReference& LookUp(std::string_view reference, ReferenceForm form);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  using Remembered = std::unordered_map<std::string, ResolvedReference, Hash, std::equal_to<>>;
+
+  const ReferenceContext& context_;
+  Remembered page_, stylesheet_;  // by form
+  size_t bytes_ = 0;
+};
 
 // Gives a packed outcome its entry: the existing one of its file, or a new one.
 void AssignEntry(BuildState& state, ResolvedReference& resolved);
