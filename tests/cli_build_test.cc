@@ -58,7 +58,7 @@ TEST_F(CliBuildTest, BuildsTheSampleIntoAValidOutput) {
   EXPECT_NE(report.find("/index.htm\thistory.htm\tfile missing\n"), std::string::npos) << report;
 }
 
-// A report that cannot be written fails the build and says why; a pipe takes it as a
+// A report that cannot be written fails the command and says why; a pipe takes it as a
 // file does.
 TEST_F(CliBuildTest, TheReportGoesToAFileOrAPipeAndAFailureToWriteItCounts) {
   NewProject(kSample, "sample.tvx");
@@ -67,9 +67,14 @@ TEST_F(CliBuildTest, TheReportGoesToAFileOrAPipeAndAFailureToWriteItCounts) {
   EXPECT_NE(no_folder.err.find("no/such/r.tsv"), std::string::npos) << no_folder.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "sample.tvx")) << "nothing is built without its report";
 
+  // The output of a build whose report fails stands, and the message says so.
   test::TvxRun full = Tvx(dir.path(), {"build", "--report", "/dev/full", "p.tvp"});
   EXPECT_EQ(full.status, 1);
   EXPECT_NE(full.err.find("(the report)"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("the output was built, but the link report /dev/full is incomplete"), std::string::npos)
+      << full.err;
+  EXPECT_EQ(full.err.find("was not built"), std::string::npos) << full.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "sample.tvx"));
 
   test::TvxRun piped = Shell("cd " + ShellQuoted(dir.path()) + " && " + ShellQuoted(TVX_BINARY) +
                              " build --report /dev/stdout p.tvp | cat");

@@ -191,21 +191,19 @@ int RunBuildCommand(const Args& args) {
   if (!report_path.empty()) state.Outside = &report;
   if (threads) state.Threads = *threads;
   BuildResult result = RunBuild(state);
-  bool completed = result.complete();
+  const bool completed = result.complete();
   host.ClearProgress();
+  std::optional<std::string> report_failed;
   if (report_file.is_open()) {
-    std::optional<std::string> failed = report.Finish();
-    if (!failed) {
+    report_failed = report.Finish();
+    if (!report_failed) {
       try {
         report_file.Close();
       } catch (const FileError& error) {
-        failed = error.what();
+        report_failed = error.what();
       }
     }
-    if (failed) {
-      std::cerr << "tvx build: " << *failed << " (the report)\n";
-      completed = false;
-    }
+    if (report_failed) std::cerr << "tvx build: " << *report_failed << " (the report)\n";
   }
   if (!completed) {
     std::cerr << "tvx build: the output " << settings.Projekt.Ausgabedatei << " was not built.\n";
@@ -217,6 +215,12 @@ int RunBuildCommand(const Args& args) {
     return kFailure;
   }
   std::cerr << BuildSummary(result, settings.Projekt.Dateitypen, settings.Projekt.Ausgabedatei);
+  if (report_failed) {
+    // The output stands; only the report asked for is incomplete, and that still fails
+    // the command.
+    std::cerr << "tvx build: the output was built, but the link report " << report_path << " is incomplete.\n";
+    return kFailure;
+  }
   return kSuccess;
 }
 
