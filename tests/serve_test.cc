@@ -56,16 +56,21 @@ class ServedOutput {
     address.pop_back();
     return address.substr(address.rfind('/') + 1);
   }
-  // `target` with every "{T}" replaced by the token and "{P}" by the port.
+  // `target` with every "{T}" replaced by the token, "{P}" by the port and "{O}" by the
+  // port of the files beside the output.
   std::string Expand(std::string target) const {
     for (size_t at; (at = target.find("{T}")) != std::string::npos;) target.replace(at, 3, token());
     for (size_t at; (at = target.find("{P}")) != std::string::npos;) target.replace(at, 3, std::to_string(port()));
+    for (size_t at; (at = target.find("{O}")) != std::string::npos;)
+      target.replace(at, 3, std::to_string(server_->outside_port()));
     return target;
   }
-  // A client that sends targets exactly as given.
-  std::unique_ptr<httplib::Client> Client() const {
-    auto client = std::make_unique<httplib::Client>("127.0.0.1", port());
+  // A client that sends targets exactly as given, to the document's origin or (with
+  // `outside`) to the one of the files beside the output, and follows redirects.
+  std::unique_ptr<httplib::Client> Client(bool outside = false) const {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", outside ? server_->outside_port() : port());
     client->set_url_encode(false);
+    client->set_follow_location(true);
     client->set_read_timeout(std::chrono::seconds(20));
     return client;
   }
@@ -368,9 +373,66 @@ TEST_F(ServeTest, FilesBesideTheOutputAreNotGivenToScripts) {
   EXPECT_EQ(entry->status, 200);
 }
 
+// The files beside the output come from an origin of their own (another port), so that
+// a page shows them but its scripts cannot read them, not even as pixels of a canvas.
+// Each origin sends the browser to the other for what it does not serve itself.
+TEST_F(ServeTest, FilesBesideTheOutputComeFromAnOriginOfTheirOwn) {
+  ServedOutput served(BuildSample("sample.tvx"));
+  ASSERT_GT(served.server().outside_port(), 0);
+  ASSERT_NE(served.server().outside_port(), served.port());
+  struct Case {
+    const char* what;
+    std::string request;  // sent to the port named first: {P} the document's, {O} the other
+    int status;
+    std::string location;  // of a redirect
+  };
+  const Case cases[] = {
+      {"a file beside, asked of the document", "{P}GET /{T}/beside.txt HTTP/1.1\r\nHost: 127.0.0.1:{P}", 307,
+       "http://127.0.0.1:{O}/{T}/beside.txt"},
+      {"a file below, asked of the document", "{P}GET /{T}/Sub/Deeper.txt?x HTTP/1.1\r\nHost: 127.0.0.1:{P}", 307,
+       "http://127.0.0.1:{O}/{T}/Sub/Deeper.txt?x"},
+      {"a script's request stops at the document", "{P}GET /{T}/beside.txt HTTP/1.1\r\nHost: 127.0.0.1:{P}\r\n"
+       "Sec-Fetch-Dest: empty", 403, ""},
+      {"a file beside, asked of its origin", "{O}GET /{T}/beside.txt HTTP/1.1\r\nHost: 127.0.0.1:{O}", 200, ""},
+      {"an entry, asked of the other origin", "{O}GET /{T}/?3 HTTP/1.1\r\nHost: 127.0.0.1:{O}", 307,
+       "http://127.0.0.1:{P}/{T}/?3"},
+      {"the start, asked of the other origin", "{O}GET /{T}/ HTTP/1.1\r\nHost: 127.0.0.1:{O}", 307,
+       "http://127.0.0.1:{P}/{T}/"},
+      {"the other origin's host at the document", "{P}GET /{T}/?3 HTTP/1.1\r\nHost: 127.0.0.1:{O}", 403, ""},
+      {"the document's host at the other origin", "{O}GET /{T}/beside.txt HTTP/1.1\r\nHost: 127.0.0.1:{P}", 403, ""},
+      {"a wrong token at the other origin", "{O}GET /0123456789abcdef0123456789abcdef/beside.txt HTTP/1.1\r\n"
+       "Host: 127.0.0.1:{O}", 404, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string request = served.Expand(c.request.substr(3)) + "\r\n\r\n";
+    const int port = c.request.rfind("{P}", 0) == 0 ? served.port() : served.server().outside_port();
+    const std::string answer = RawExchange(port, request);
+    EXPECT_EQ(StatusOf(answer), c.status) << answer.substr(0, 300);
+    if (!c.location.empty()) {
+      EXPECT_NE(answer.find("Location: " + served.Expand(c.location) + "\r\n"), std::string::npos) << answer;
+    }
+    EXPECT_EQ(c.status == 200, answer.find("beside the output") != std::string::npos);
+  }
+  // Pages may load from the other origin, and the files from there may be framed by
+  // the pages; the files keep their sandbox.
+  const std::string other = served.Expand("http://127.0.0.1:{O}"), document = served.Expand("http://127.0.0.1:{P}");
+  httplib::Result page = served.Client()->Get(served.Expand("/{T}/?3"));
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'self' " + other + " "),
+            std::string::npos);
+  httplib::Result beside = served.Client()->Get(served.Expand("/{T}/beside.txt"));
+  ASSERT_TRUE(beside);
+  EXPECT_EQ(beside->body, "beside the output");
+  const std::string policy = beside->get_header_value("Content-Security-Policy");
+  EXPECT_NE(policy.find("frame-ancestors 'self' " + document), std::string::npos) << policy;
+  EXPECT_NE(policy.find("sandbox"), std::string::npos) << policy;
+}
+
 TEST_F(ServeTest, TheStartPasswordOpensASessionOfThisRunAndThreeWrongAnswersEndIt) {
   ServedOutput served(BuildSample("locked.tvx", {"PasswortStartAktiv=1", "PasswortStart=open sesame&co"}));
   auto client = served.Client();
+  client->set_follow_location(false);
   auto post = [&](const std::string& target, const std::string& body) {
     return client->Post(served.Expand(target), body, "application/x-www-form-urlencoded");
   };
@@ -413,6 +475,9 @@ TEST_F(ServeTest, TheStartPasswordOpensASessionOfThisRunAndThreeWrongAnswersEndI
                         {session.substr(0, session.size() - 1), 403},
                         {"tvx_session=" + std::string(32, '0'), 403},
                         {"", 403}};
+  // The browser sends the cookie to both origins (a cookie does not depend on the port):
+  // the session opens the files beside the output too.
+  auto outside = served.Client(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cookie);
     httplib::Headers headers;
@@ -420,6 +485,10 @@ TEST_F(ServeTest, TheStartPasswordOpensASessionOfThisRunAndThreeWrongAnswersEndI
     httplib::Result result = client->Get(served.Expand("/{T}/?3"), headers);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.status);
+    httplib::Result beside = outside->Get(served.Expand("/{T}/beside.txt"), headers);
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->status, c.status);
+    EXPECT_EQ(beside->body.find("beside the output") != std::string::npos, c.status == 200);
   }
 
   // A session of another run of the same output opens nothing here.
@@ -620,8 +689,8 @@ bool StopTvxServe(const RunningServe& running) {
 }
 
 // `tvx serve` read by headless Chromium: the sample's start page with its pictures and
-// stylesheet, its frameset, and a search; and a page whose script tries to read a file
-// beside the output.
+// stylesheet, its frameset, and a search; and a page whose script tries to read files
+// beside the output: by fetch, through a frame and drawn into a canvas.
 TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
   if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is not installed";
   BuildSample("sample.tvx", {"VolltextsucheAktivieren=0"});
@@ -652,11 +721,26 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
   EXPECT_TRUE(StopTvxServe(sample));
 
   dir.Write("probe/notes.txt", "SECRET NOTES beside the output");
+  // A picture of one pixel beside the output, which the page's script draws into a canvas
+  // and tries to read back; the build does not see the script's address, so it stays
+  // outside.
+  static const char kPixel[] =
+      "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02\x00\x00\x00\x90\x77\x53"
+      "\xde\x00\x00\x00\x0cIDAT\x78\x9c\x63\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00"
+      "\x00IEND\xae\x42\x60\x82";
+  dir.Write("probe/pixel.png", std::string(kPixel, sizeof kPixel - 1));
   dir.Write(
       "probe/index.htm",
       "<html><body><p id=f>fetch:pending</p><p id=g>frame:pending</p><p id=h>entry:pending</p>"
-      "<iframe id=fr src='notes.txt'></iframe><script>"
+      "<p id=c>canvas:pending</p><iframe id=fr src='notes.txt'></iframe><script>"
       "function show(id, text) { document.getElementById(id).textContent = text; }"
+      "const picture = new Image();"
+      "picture.onload = () => { const canvas = document.createElement('canvas');"
+      "  const context = canvas.getContext('2d'); context.drawImage(picture, 0, 0);"
+      "  try { show('c', 'canvas:read:' + context.getImageData(0, 0, 1, 1).data[0]); }"
+      "  catch (e) { show('c', 'canvas:' + e.name); } };"
+      "picture.onerror = () => show('c', 'canvas:no picture');"
+      "picture.src = 'pixel' + '.png';"
       "fetch('notes.txt').then(r => r.text().then(t => show('f', 'fetch:' + r.status + ':' + t)))"
       "  .catch(() => show('f', 'fetch:error'));"
       "fetch('?3').then(r => show('h', 'entry:' + r.status));"
@@ -673,6 +757,7 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
   EXPECT_NE(dom.out.find("fetch:403"), std::string::npos) << dom.out;
   EXPECT_NE(dom.out.find("frame:null"), std::string::npos) << dom.out;
   EXPECT_NE(dom.out.find("entry:200"), std::string::npos) << dom.out;
+  EXPECT_NE(dom.out.find("canvas:SecurityError"), std::string::npos) << dom.out;
   EXPECT_EQ(dom.out.find("SECRET NOTES"), std::string::npos) << dom.out;
   EXPECT_TRUE(StopTvxServe(probe));
 }

@@ -35,7 +35,8 @@ const char kServeHelp[] =
     "The start password, the expiry date and the full-text search of the output apply\n"
     "(the search page is the address followed by ?search=). Only the output's entries\n"
     "and, for references the build left outside, files in the output's folder and\n"
-    "below it are served, never a file above that folder.\n";
+    "below it are served, never a file above that folder; those files come from a\n"
+    "second free port, so that pages show them but their scripts cannot read them.\n";
 
 struct ServeArguments {
   std::string output;

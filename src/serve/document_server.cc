@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "i18n/message_catalog.h"
 #include "platform/text.h"
@@ -36,15 +37,25 @@ constexpr size_t kHitsPerPage = 20;
 // the pages stop at 1,000 hits.
 constexpr size_t kMaxSearchPages = 50;
 
-// The browser may load what the document holds and nothing from elsewhere; scripts and
-// styles inside pages run as in the reader; no other site may frame the pages.
-constexpr char kContentPolicy[] =
-    "default-src 'self' data: blob: 'unsafe-inline' 'unsafe-eval'; form-action 'self'; frame-ancestors 'self'";
-// A file the build left outside opens in an origin of its own, so that no page can
-// read it through a frame.
-constexpr char kOutsideFilePolicy[] =
-    "default-src 'self' data: blob: 'unsafe-inline' 'unsafe-eval'; form-action 'self'; frame-ancestors 'self'; "
-    "sandbox allow-scripts allow-forms allow-popups allow-popups-to-escape-sandbox allow-downloads";
+// The browser may load what the document holds (and the files beside it, from their own
+// origin `other`) and nothing from elsewhere; scripts and styles inside pages run as in
+// the reader; no other site may frame the pages.
+std::string ContentPolicy(const std::string& other) {
+  return "default-src 'self' " + other + " data: blob: 'unsafe-inline' 'unsafe-eval'; form-action 'self' " + other +
+         "; frame-ancestors 'self' " + other;
+}
+// A file the build left outside opens sandboxed, in an origin of its own, so that no
+// page can read it through a frame.
+std::string OutsideFilePolicy(const std::string& document) {
+  return ContentPolicy(document) +
+         "; sandbox allow-scripts allow-forms allow-popups allow-popups-to-escape-sandbox allow-downloads";
+}
+
+// Whether a page's script asks (fetch, XMLHttpRequest). Such a request gets no file from
+// beside the output: in a browser nothing stops the script from sending it away
+// afterwards. Links, frames, pictures, stylesheets and the like still load, as in the
+// reader.
+bool AsksForScript(const httplib::Request& request) { return request.get_header_value("Sec-Fetch-Dest") == "empty"; }
 
 // Compares without stopping at the first difference, so that the time taken does not
 // tell how much of a guessed session value was right.
@@ -184,20 +195,10 @@ DocumentServer::DocumentServer(ViewerDocument& document)
       language_(document.Language()),
       token_(RandomHexToken()),
       session_(RandomHexToken()),
-      server_(std::make_unique<OneRequestServer>()) {
-  server_->set_payload_max_length(kMaxBodySize);
-  // Headers and content go out in separate writes; without this the second waits for
-  // the browser's delayed acknowledgement of the first.
-  server_->set_tcp_nodelay(true);
-  // Requests are handled before the library routes them, except a post: its body (the
-  // password form, at most kMaxBodySize) is read first, and then handled the same way.
-  server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-    if (request.method == "POST") return httplib::Server::HandlerResponse::Unhandled;
-    Handle(request, response);
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  server_->Post(".*",
-                [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); });
+      server_(std::make_unique<OneRequestServer>()),
+      outside_server_(std::make_unique<OneRequestServer>()) {
+  Listen(*server_, Origin::kDocument);
+  Listen(*outside_server_, Origin::kOutsideFiles);
   if (OffersSearch()) {
     // Built in the background from the start, so that the first search rarely waits.
     search_index_ = std::make_unique<SearchIndex>(document_.path());
@@ -207,6 +208,23 @@ DocumentServer::DocumentServer(ViewerDocument& document)
 
 DocumentServer::~DocumentServer() = default;
 
+void DocumentServer::Listen(httplib::Server& server, Origin origin) {
+  server.set_payload_max_length(kMaxBodySize);
+  // Headers and content go out in separate writes; without this the second waits for
+  // the browser's delayed acknowledgement of the first.
+  server.set_tcp_nodelay(true);
+  // Requests are handled before the library routes them, except a post: its body (the
+  // password form, at most kMaxBodySize) is read first, and then handled the same way.
+  server.set_pre_routing_handler([this, origin](const httplib::Request& request, httplib::Response& response) {
+    if (request.method == "POST") return httplib::Server::HandlerResponse::Unhandled;
+    Handle(origin, request, response);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  server.Post(".*", [this, origin](const httplib::Request& request, httplib::Response& response) {
+    Handle(origin, request, response);
+  });
+}
+
 bool DocumentServer::Bind(int port, std::string& error) {
   errno = 0;
   if (port == 0) {
@@ -214,37 +232,80 @@ bool DocumentServer::Bind(int port, std::string& error) {
   } else {
     port_ = server_->bind_to_port(kLoopback, port) ? port : -1;
   }
-  if (port_ > 0) return true;
+  if (port_ > 0) {
+    errno = 0;
+    outside_port_ = outside_server_->bind_to_any_port(kLoopback);
+    if (outside_port_ > 0) {
+      content_policy_ = ContentPolicy(OriginAddress(Origin::kOutsideFiles));
+      outside_file_policy_ = OutsideFilePolicy(OriginAddress(Origin::kDocument));
+      return true;
+    }
+  }
   error = errno != 0 ? std::strerror(errno) : "the port is not free";
   return false;
 }
 
-std::string DocumentServer::Address() const {
-  return "http://" + std::string(kLoopback) + ":" + std::to_string(port_) + "/" + token_ + "/";
+std::string DocumentServer::OriginAddress(Origin origin) const {
+  return "http://" + std::string(kLoopback) + ":" +
+         std::to_string(origin == Origin::kDocument ? port_ : outside_port_);
 }
+
+std::string DocumentServer::Address() const { return OriginAddress(Origin::kDocument) + "/" + token_ + "/"; }
 
 bool DocumentServer::OffersSearch() const { return !document_.IsOne(document_.Settings().VolltextsucheAktivieren); }
 
 void DocumentServer::Run() {
-  if (!stop_requested_) server_->listen_after_bind();
+  int listening = 2;
+  auto listen = [this, &listening](httplib::Server& server) {
+    server.listen_after_bind();
+    std::lock_guard<std::mutex> lock(run_mutex_);
+    --listening;
+    run_changed_.notify_all();
+  };
+  std::thread document(listen, std::ref(*server_));
+  std::thread outside(listen, std::ref(*outside_server_));
+  std::unique_lock<std::mutex> lock(run_mutex_);
+  run_changed_.wait(lock, [&] { return stop_requested_ || listening < 2; });
+  // Either origin ending ends the other. A server that has not begun to listen yet takes
+  // no notice of stop(), so it is told again until both have ended.
+  while (listening > 0) {
+    lock.unlock();
+    server_->stop();
+    outside_server_->stop();
+    lock.lock();
+    run_changed_.wait_for(lock, std::chrono::milliseconds(1), [&] { return listening == 0; });
+  }
+  lock.unlock();
+  document.join();
+  outside.join();
 }
 
 void DocumentServer::Stop() {
-  stop_requested_ = true;
+  {
+    std::lock_guard<std::mutex> lock(run_mutex_);
+    stop_requested_ = true;
+  }
+  run_changed_.notify_all();
   server_->stop();
+  outside_server_->stop();
 }
 
-bool DocumentServer::IsOwnHost(const httplib::Request& request, httplib::Response& response) const {
+bool DocumentServer::IsOwnHost(Origin origin, const httplib::Request& request, httplib::Response& response) const {
   const std::string not_found = ViewerTextIn(ViewerText::PageNotFound, language_);
   if (request.get_header_value_count("Host") != 1) {
     ServeMessage(400, not_found, response);
     return false;
   }
-  if (request.get_header_value("Host") != std::string(kLoopback) + ":" + std::to_string(port_)) {
+  const int port = origin == Origin::kDocument ? port_ : outside_port_;
+  if (request.get_header_value("Host") != std::string(kLoopback) + ":" + std::to_string(port)) {
     ServeMessage(403, not_found, response);
     return false;
   }
   return true;
+}
+
+void DocumentServer::Redirect(Origin to, const httplib::Request& request, httplib::Response& response) const {
+  response.set_redirect(OriginAddress(to) + request.target, 307);
 }
 
 bool DocumentServer::HasSession(const httplib::Request& request) const {
@@ -255,12 +316,13 @@ bool DocumentServer::HasSession(const httplib::Request& request) const {
   return false;
 }
 
-void DocumentServer::Handle(const httplib::Request& request, httplib::Response& response) {
+void DocumentServer::Handle(Origin origin, const httplib::Request& request, httplib::Response& response) {
   response.set_header("Cache-Control", "no-store");
   response.set_header("Referrer-Policy", "no-referrer");
   response.set_header("X-Content-Type-Options", "nosniff");
-  response.set_header("Content-Security-Policy", kContentPolicy);
-  if (!IsOwnHost(request, response)) return;
+  response.set_header("Content-Security-Policy",
+                      origin == Origin::kDocument ? content_policy_ : outside_file_policy_);
+  if (!IsOwnHost(origin, request, response)) return;
   const bool reads = request.method == "GET" || request.method == "HEAD";
   if (!reads && request.method != "POST") {
     response.set_header("Allow", "GET, HEAD, POST");
@@ -287,6 +349,15 @@ void DocumentServer::Handle(const httplib::Request& request, httplib::Response& 
     return;
   }
   const bool expired = document_.HasExpired();
+  // Each origin serves its own kind of address and sends the browser on for the other.
+  if ((target.kind == RequestTarget::Kind::kOutsideFile) != (origin == Origin::kOutsideFiles)) {
+    if (target.kind == RequestTarget::Kind::kOutsideFile && AsksForScript(request)) {
+      ServeMessage(403, ViewerTextIn(ViewerText::PageNotFound, language_), response);
+      return;
+    }
+    Redirect(origin == Origin::kDocument ? Origin::kOutsideFiles : Origin::kDocument, request, response);
+    return;
+  }
   switch (target.kind) {
     case RequestTarget::Kind::kStart:
       if (expired && document_.EntryName(2).empty()) {
@@ -375,10 +446,7 @@ void DocumentServer::ServeEntry(size_t entry, httplib::Response& response) {
 
 void DocumentServer::ServeOutsideFile(const httplib::Request& request, const std::string& relative,
                                       httplib::Response& response) {
-  // A page's script (fetch, XMLHttpRequest) gets no file from beside the output: in a
-  // browser nothing stops the script from sending it away afterwards. Links, frames,
-  // pictures, stylesheets and the like still load, as in the reader.
-  if (request.get_header_value("Sec-Fetch-Dest") == "empty") {
+  if (AsksForScript(request)) {
     ServeMessage(403, ViewerTextIn(ViewerText::PageNotFound, language_), response);
     return;
   }
@@ -388,8 +456,6 @@ void DocumentServer::ServeOutsideFile(const httplib::Request& request, const std
     ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), response);
     return;
   }
-  response.headers.erase("Content-Security-Policy");
-  response.set_header("Content-Security-Policy", kOutsideFilePolicy);
   auto piece = std::make_shared<std::string>(kPieceSize, '\0');
   response.set_content_provider(static_cast<size_t>(status.st_size), ContentTypeOf(relative),
                                 [file, piece](size_t offset, size_t length, httplib::DataSink& sink) {

@@ -6,7 +6,9 @@
 //   user of the machine nor a web page (by DNS rebinding) can read the document.
 // - Entries are streamed from the output, never held whole; a request reads nothing
 //   of the output but the entry it names. Files the build left outside are served from
-//   the output's folder and below it, never above (OpenFileInside).
+//   the output's folder and below it, never above (OpenFileInside), and only from a
+//   second origin (another port, to which the first redirects them): a page may show
+//   such a file, but its scripts cannot read it, not even drawn into a canvas.
 // - The settings that a server can honour are honoured: the start password (asked by a
 //   form; the answer opens a session bound to this run), the expiry date (from that
 //   day on only the expiry page, entry 2), and the full-text search, as a page of its
@@ -16,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,11 +49,13 @@ class DocumentServer {
   DocumentServer(const DocumentServer&) = delete;
   DocumentServer& operator=(const DocumentServer&) = delete;
 
-  // Binds to 127.0.0.1:`port` (0: a free port the system picks). False with `error`
-  // set when the port cannot be had.
+  // Binds to 127.0.0.1:`port` (0: a free port the system picks), and the origin of the
+  // files beside the output to a free port. False with `error` set when a port cannot
+  // be had.
   bool Bind(int port, std::string& error);
   // REQUIRES: Bind succeeded.
   int port() const { return port_; }
+  int outside_port() const { return outside_port_; }
   // The address of the start page: "http://127.0.0.1:PORT/TOKEN/".
   std::string Address() const;
   // Whether the full-text search is offered (at Address() + "?search=").
@@ -62,8 +67,8 @@ class DocumentServer {
   using ProblemReporter = std::function<void(const std::string& problem)>;
   void SetProblemReporter(ProblemReporter reporter) { report_problem_ = std::move(reporter); }
 
-  // Serves on the calling thread until Stop() is called, or until the start password
-  // was given wrong kPasswordTries times. REQUIRES: Bind succeeded.
+  // Serves both origins until Stop() is called, or until the start password was given
+  // wrong kPasswordTries times; returns once both have ended. REQUIRES: Bind succeeded.
   void Run();
   // Ends Run; may be called from any thread, also before Run.
   void Stop();
@@ -73,8 +78,15 @@ class DocumentServer {
  private:
   struct EntryReading;
 
-  void Handle(const httplib::Request& request, httplib::Response& response);
-  bool IsOwnHost(const httplib::Request& request, httplib::Response& response) const;
+  // The document's own origin, or the one of the files beside the output.
+  enum class Origin { kDocument, kOutsideFiles };
+
+  void Listen(httplib::Server& server, Origin origin);
+  void Handle(Origin origin, const httplib::Request& request, httplib::Response& response);
+  bool IsOwnHost(Origin origin, const httplib::Request& request, httplib::Response& response) const;
+  // Sends the browser to the same target on the other origin.
+  void Redirect(Origin to, const httplib::Request& request, httplib::Response& response) const;
+  std::string OriginAddress(Origin origin) const;
   bool HasSession(const httplib::Request& request) const;
   void TakePassword(const httplib::Request& request, httplib::Response& response);
   void ServeEntry(size_t entry, httplib::Response& response);
@@ -88,12 +100,18 @@ class DocumentServer {
   const std::string token_;
   const std::string session_;
   std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<httplib::Server> outside_server_;
   std::unique_ptr<SearchIndex> search_index_;
   int port_ = 0;
+  int outside_port_ = 0;
+  std::string content_policy_;       // of the document's answers
+  std::string outside_file_policy_;  // of a file beside the output
   std::mutex password_mutex_;
   int password_tries_left_ = kPasswordTries;
   std::atomic<bool> gave_up_{false};
-  std::atomic<bool> stop_requested_{false};
+  std::mutex run_mutex_;
+  std::condition_variable run_changed_;
+  bool stop_requested_ = false;  // under run_mutex_
   ProblemReporter report_problem_;
   std::mutex report_mutex_;
 };
