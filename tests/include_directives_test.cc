@@ -41,6 +41,39 @@ TEST(IncludeDirectivesTest, ReplacesKnownCommandsAndKeepsTheRest) {
   for (const Case& c : cases) EXPECT_EQ(ExpandIncludeDirectives(c.page, Known), c.expanded) << c.page;
 }
 
+// Texts beyond ASCII go into a page in a form its own encoding reads: as they are in a
+// page that declares UTF-8, as character references in any other.
+TEST(IncludeDirectivesTest, TextsBeyondAsciiSuitThePageEncoding) {
+  IncludeText march = [](std::string_view command) -> std::optional<std::string> {
+    if (command == "monthlong") return "M\xC3\xA4rz \xE2\x82\xAC \xF0\x9F\x98\x80";
+    return std::nullopt;
+  };
+  struct Case {
+    std::string page;
+    std::string expanded;
+  };
+  const std::string utf8 = "M\xC3\xA4rz \xE2\x82\xAC \xF0\x9F\x98\x80", references = "M&#228;rz &#8364; &#128512;";
+  const Case cases[] = {
+      {"<p><!--#monthlong--></p>", "<p>" + references + "</p>"},
+      {"<meta charset=\"ISO-8859-1\"><!--#monthlong-->", "<meta charset=\"ISO-8859-1\">" + references},
+      {"<META CHARSET=UTF-8><!--#monthlong-->", "<META CHARSET=UTF-8>" + utf8},
+      {"<meta http-equiv=Content-Type content='text/html; charset = \"utf8\"'><!--#monthlong-->",
+       "<meta http-equiv=Content-Type content='text/html; charset = \"utf8\"'>" + utf8},
+      {"\xEF\xBB\xBF<!--#monthlong-->", "\xEF\xBB\xBF" + utf8},
+      // A declaration past the first 1024 bytes is not looked for, as in a browser.
+      {std::string(1024, ' ') + "<meta charset=utf-8><!--#monthlong-->",
+       std::string(1024, ' ') + "<meta charset=utf-8>" + references},
+      {"<meta charset=utf-16><!--#monthlong-->", "<meta charset=utf-16>" + references},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandIncludeDirectives(c.page, march), c.expanded) << c.page;
+
+  // Bytes that are no UTF-8 character: a stray continuation, an overlong form, a
+  // surrogate, a cut-off sequence and a code point past U+10FFFF.
+  EXPECT_EQ(AsCharacterReferences("a\x80|\xC0\xAF|\xED\xA0\x80|\xE2\x82"),
+            "a&#65533;|&#65533;&#65533;|&#65533;&#65533;&#65533;|&#65533;&#65533;");
+  EXPECT_EQ(AsCharacterReferences("\xF4\x90\x80\x80|\xF4\x8F\xBF\xBF"), "&#65533;&#65533;&#65533;&#65533;|&#1114111;");
+}
+
 TEST(IncludeDirectivesTest, ExpiryDateFollowsTheProject) {
   struct Case {
     const char* active;

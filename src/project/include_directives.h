@@ -24,7 +24,19 @@ std::string IncludeCommand(std::string_view inside);
 
 // `page` with every directive whose command `text` knows replaced by that text. A
 // directive without its closing "-->" is left as written, as is the rest of the page.
+// The texts are UTF-8: a page that does not declare UTF-8 (most older pages are
+// Latin-1) gets their characters beyond ASCII as numeric character references
+// ("M&#228;rz"), which a browser reads alike in every encoding.
 std::string ExpandIncludeDirectives(std::string_view page, const IncludeText& text);
+
+// Whether `page` declares itself UTF-8: a byte order mark, or "charset=utf-8" (any
+// letter case, quoted or not, "utf8" too) within its first 1024 bytes, as a browser
+// looks for its meta tag.
+bool DeclaresUtf8(std::string_view page);
+
+// `text` (UTF-8) with every character beyond ASCII as a numeric character reference; a
+// byte that begins no valid UTF-8 character becomes U+FFFD.
+std::string AsCharacterReferences(std::string_view text);
 
 // The text of "expirydate": "-" when the project has no expiry date; otherwise the date
 // given to `short_date` for the locale's short form. A stored date that names no real
