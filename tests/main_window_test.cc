@@ -397,7 +397,9 @@ TEST(UnattendedBuildTest, SlashCReadsLinksAsTheSwitchSays) {
   test::TvxRun off = build();
   ASSERT_EQ(off.status, 0) << off.err;
   EXPECT_EQ(test::Tvx(dir.path(), {"list", "out.tvx"}).out.find("\tA.PNG\n"), std::string::npos);
-  EXPECT_NE(off.err.find("1 references to missing files would be found with --web-links"), std::string::npos)
+  EXPECT_NE(off.err.find("1 references to missing files would be found with Project > \"Read links as a web "
+                         "server would\"."),
+            std::string::npos)
       << off.err;
 
   ASSERT_EQ(SaveWebLinks(SettingsFileIn(dir / "config"), true), std::nullopt);

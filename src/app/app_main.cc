@@ -119,7 +119,11 @@ int main(int argc, char** argv) {
     PrintError(Msg::kProjectNotReadyToBuild);
   }
   if (completed) {
-    std::fputs(BuildSummary(window.last_build(), settings.Projekt.Dateitypen, settings.Projekt.Ausgabedatei).c_str(),
+    // The application reads links as a web server would when its Project menu says so.
+    const std::string web_links_switch = "Project > \"" + MessageText(Msg::kReadLinksAsWebServer) + "\"";
+    std::fputs(BuildSummary(window.last_build(), settings.Projekt.Dateitypen, settings.Projekt.Ausgabedatei,
+                            web_links_switch)
+                   .c_str(),
                stderr);
   }
   window.SaveRecent();  // the built project stands first in the recent list

@@ -43,7 +43,8 @@ std::string PackedForBrowserLine(const std::map<std::string, size_t>& packed) {
 
 }  // namespace
 
-std::string BuildSummary(const BuildResult& result, const std::string& file_types, const std::string& output) {
+std::string BuildSummary(const BuildResult& result, const std::string& file_types, const std::string& output,
+                         const std::string& web_links_switch) {
   std::ostringstream summary;
   const OutsideCounts& counts = result.outside;
   summary << "Built " << output << ": " << result.entries.size() << " entries";
@@ -75,7 +76,7 @@ std::string BuildSummary(const BuildResult& result, const std::string& file_type
   summary << PackedForBrowserLine(result.packed_for_browser);
   if (size_t web_links_would_find = counts.WebLinksWouldFind()) {
     summary << "  " << web_links_would_find
-            << " references to missing files would be found with --web-links (read as a web server would).\n";
+            << " references to missing files would be found with " << web_links_switch << ".\n";
   }
   return summary.str();
 }

@@ -11,8 +11,11 @@ namespace tavrin {
 // What was built and how many entries it holds ("Built out.tvx: 12 entries, every
 // reference inside."), then, when references stay outside, how many for each reason, how
 // to admit the types most often left out (the project's file-type list `file_types` with
-// those types enabled) and how many missing files --web-links would find. Each line ends
-// with a line feed.
-std::string BuildSummary(const BuildResult& result, const std::string& file_types, const std::string& output);
+// those types enabled) and how many missing files reading links as a web server would
+// find, naming `web_links_switch`, the caller's way to ask for that reading. Each line
+// ends with a line feed.
+inline constexpr char kWebLinksOption[] = "--web-links (read as a web server would)";
+std::string BuildSummary(const BuildResult& result, const std::string& file_types, const std::string& output,
+                         const std::string& web_links_switch = kWebLinksOption);
 
 }  // namespace tavrin
