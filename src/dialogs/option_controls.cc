@@ -289,6 +289,15 @@ void OptionControls::StoreSharedFields(ProjectSettings& settings) const {
   if (cbDateitypenOhneAbfrageStarten) a.DateitypenOhneAbfrageStarten = FlagOf(cbDateitypenOhneAbfrageStarten, "1");
 }
 
+void OptionControls::ConnectSharedRules(QObject* owner) const {
+  for (QRadioButton* kind : {rbAusgabedateiExe, rbAusgabedateiTvx})
+    QObject::connect(kind, &QRadioButton::clicked, owner, [this] { rbAusgabedateiExeClick(); });
+  for (QAbstractButton* mode :
+       {static_cast<QAbstractButton*>(rbFensterStandard), static_cast<QAbstractButton*>(rbFensterMaximiert),
+        static_cast<QAbstractButton*>(rbFensterSpezielleGroesse), static_cast<QAbstractButton*>(cbFensterRahmen)})
+    QObject::connect(mode, &QAbstractButton::clicked, owner, [this] { FensterFunktionenUpdate(); });
+}
+
 void OptionControls::FensterFunktionenUpdate() const {
   const bool maximized = rbFensterMaximiert->isChecked();
   const bool special = rbFensterSpezielleGroesse->isChecked();

@@ -90,6 +90,11 @@ struct OptionControls {
   // leave their settings alone.
   void StoreSharedFields(ProjectSettings& settings) const;
 
+  // Runs the shared rules below when their controls are clicked: the output kind fixes
+  // the path's extension, the window mode enables what depends on it. `owner` is the
+  // window; the connections end with it.
+  void ConnectSharedRules(QObject* owner) const;
+
   // The enabling rules both windows share.
   void FensterFunktionenUpdate() const;
   // The output path's extension made to match the selected kind.

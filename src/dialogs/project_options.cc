@@ -247,12 +247,7 @@ void TfrmProjektOptionen::ConnectHandlers() {
   connect(sbStartdateiBrowse, &QPushButton::clicked, this, &TfrmProjektOptionen::sbStartdateiBrowseClick);
   connect(sbAusgabedateiBrowse, &QPushButton::clicked, this, &TfrmProjektOptionen::sbAusgabedateiBrowseClick);
   connect(sbLeistenBrandmarkeBrowse, &QPushButton::clicked, this, &TfrmProjektOptionen::sbLeistenBrandmarkeBrowseClick);
-  for (QRadioButton* kind : {rbAusgabedateiExe, rbAusgabedateiTvx})
-    connect(kind, &QRadioButton::clicked, this, [this] { rbAusgabedateiExeClick(); });
-  for (QAbstractButton* mode :
-       {static_cast<QAbstractButton*>(rbFensterStandard), static_cast<QAbstractButton*>(rbFensterMaximiert),
-        static_cast<QAbstractButton*>(rbFensterSpezielleGroesse), static_cast<QAbstractButton*>(cbFensterRahmen)})
-    connect(mode, &QAbstractButton::clicked, this, [this] { FensterFunktionenUpdate(); });
+  ConnectSharedRules(this);
   connect(cbLeistenNav, &QCheckBox::clicked, this, &TfrmProjektOptionen::cbLeistenNavClick);
   connect(cbLeistenBrandmarkeAnzeigen, &QCheckBox::clicked, this,
           &TfrmProjektOptionen::cbLeistenBrandmarkeAnzeigenClick);

@@ -245,12 +245,7 @@ void TfrmWizard::ConnectHandlers() {
   connect(sbStartdateiBrowse, &QPushButton::clicked, this, &TfrmWizard::sbStartdateiBrowseClick);
   connect(sbAusgabedateiBrowse, &QPushButton::clicked, this, &TfrmWizard::sbAusgabedateiBrowseClick);
   connect(sbLeistenBrandmarkeBrowse, &QPushButton::clicked, this, &TfrmWizard::sbLeistenBrandmarkeBrowseClick);
-  for (QRadioButton* kind : {rbAusgabedateiExe, rbAusgabedateiTvx})
-    connect(kind, &QRadioButton::clicked, this, [this] { rbAusgabedateiExeClick(); });
-  for (QAbstractButton* mode :
-       {static_cast<QAbstractButton*>(rbFensterStandard), static_cast<QAbstractButton*>(rbFensterMaximiert),
-        static_cast<QAbstractButton*>(rbFensterSpezielleGroesse), static_cast<QAbstractButton*>(cbFensterRahmen)})
-    connect(mode, &QAbstractButton::clicked, this, [this] { FensterFunktionenUpdate(); });
+  ConnectSharedRules(this);
   connect(cbLeistenNav, &QCheckBox::clicked, this, &TfrmWizard::cbLeistenNavClick);
   connect(cbLeistenMenue, &QCheckBox::clicked, this, &TfrmWizard::cbLeistenMenueClick);
   connect(cbVolltextsucheAktivieren, &QCheckBox::clicked, this, &TfrmWizard::cbVolltextsucheAktivierenClick);
