@@ -62,9 +62,8 @@ class ReferenceLookups {
   static constexpr size_t kMaxBytes = 1 << 20;
 
   explicit ReferenceLookups(const ReferenceContext& context) : context_(context) {}
-  const ReferenceContext& context() const { return context_; }
 
-  // LookUpReference(context(), reference, form), made once per reference and form.
+  // LookUpReference(context, reference, form), made once per reference and form.
   const ResolvedReference& LookUp(std::string_view reference, ReferenceForm form);
 
  private:

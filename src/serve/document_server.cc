@@ -245,10 +245,11 @@ bool DocumentServer::Bind(int port, std::string& error) {
   return false;
 }
 
-std::string DocumentServer::OriginAddress(Origin origin) const {
-  return "http://" + std::string(kLoopback) + ":" +
-         std::to_string(origin == Origin::kDocument ? port_ : outside_port_);
+std::string DocumentServer::HostOf(Origin origin) const {
+  return std::string(kLoopback) + ":" + std::to_string(origin == Origin::kDocument ? port_ : outside_port_);
 }
+
+std::string DocumentServer::OriginAddress(Origin origin) const { return "http://" + HostOf(origin); }
 
 std::string DocumentServer::Address() const { return OriginAddress(Origin::kDocument) + "/" + token_ + "/"; }
 
@@ -296,8 +297,7 @@ bool DocumentServer::IsOwnHost(Origin origin, const httplib::Request& request, h
     ServeMessage(400, not_found, response);
     return false;
   }
-  const int port = origin == Origin::kDocument ? port_ : outside_port_;
-  if (request.get_header_value("Host") != std::string(kLoopback) + ":" + std::to_string(port)) {
+  if (request.get_header_value("Host") != HostOf(origin)) {
     ServeMessage(403, not_found, response);
     return false;
   }

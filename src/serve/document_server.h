@@ -86,6 +86,8 @@ class DocumentServer {
   bool IsOwnHost(Origin origin, const httplib::Request& request, httplib::Response& response) const;
   // Sends the browser to the same target on the other origin.
   void Redirect(Origin to, const httplib::Request& request, httplib::Response& response) const;
+  // "127.0.0.1:PORT" of the origin, and its address "http://127.0.0.1:PORT".
+  std::string HostOf(Origin origin) const;
   std::string OriginAddress(Origin origin) const;
   bool HasSession(const httplib::Request& request) const;
   void TakePassword(const httplib::Request& request, httplib::Response& response);
