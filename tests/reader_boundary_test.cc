@@ -12,7 +12,10 @@
 
 #include "platform/contained_file.h"
 #include "platform/private_folder.h"
+#include "reader/entry_saving.h"
 #include "reader/extra_file_name.h"
+#include "reader/viewer_document.h"
+#include "support/output_encoder.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
@@ -43,6 +46,55 @@ TEST(ExtraFileNameTest, KeepsACleanedExtensionAndNothingOfThePath) {
     EXPECT_EQ(name, c.expected) << c.name;
     EXPECT_TRUE(IsPlainFileName(name)) << name;
   }
+}
+
+// What a save dialog offers for a stranger's picture: the same cleaning, no number.
+TEST(ExtraFileNameTest, TheOfferedNameIsCleanedToo) {
+  const struct {
+    size_t entry;
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {5, "LOGO.GIF", "LOGO.gif"},
+      {4, "../../../home/ann/.bashrc", "image-4.bashrc"},
+      {6, "SUB\\My Photo.JPEG", "My_Photo.jpeg"},
+      {7, "", "image-7"},
+  };
+  for (const auto& c : cases) {
+    std::string name = OfferedFileName(c.entry, c.name);
+    EXPECT_EQ(name, c.expected) << c.name;
+    EXPECT_TRUE(IsPlainFileName(name)) << name;
+  }
+}
+
+// A picture saved from the reader lands whole at the chosen path, or not at all: a
+// damaged entry leaves the file that was there untouched and no part file beside it.
+TEST(SaveEntryAsTest, WritesTheWholeEntryOrLeavesTheOldFile) {
+  TempDir dir;
+  test::TestOutput output = test::TypicalOutput();
+  const std::string broken = "GIF89a broken";
+  output.entries.push_back(
+      {"BROKEN.GIF", test::MakeZip({test::ZipMember{broken, "...hs4tda.", true, 0, std::nullopt, 12345}}), broken});
+  dir.Write("doc.tvx", output.Encode().bytes);
+  ViewerDocument document;
+  std::string error;
+  ASSERT_TRUE(document.Open(dir / "doc.tvx", error)) << error;
+
+  EXPECT_EQ(SaveEntryAs(document, 5, dir / "saved.gif"), std::nullopt);
+  EXPECT_EQ(TempDir::Read(dir / "saved.gif"), output.entries[4].content);
+  EXPECT_EQ(SaveEntryAs(document, 4, dir / "saved.gif"), std::nullopt) << "an existing file is replaced";
+  EXPECT_EQ(TempDir::Read(dir / "saved.gif"), output.entries[3].content);
+
+  std::optional<std::string> damaged = SaveEntryAs(document, 6, dir / "saved.gif");
+  ASSERT_TRUE(damaged);
+  EXPECT_NE(damaged->find("entry 6"), std::string::npos) << *damaged;
+  std::optional<std::string> nowhere = SaveEntryAs(document, 5, dir / "no such folder/saved.gif");
+  ASSERT_TRUE(nowhere);
+  EXPECT_NE(nowhere->find("no such folder"), std::string::npos) << *nowhere;
+  EXPECT_EQ(TempDir::Read(dir / "saved.gif"), output.entries[3].content);
+  size_t files = 0;
+  for (const auto& item : std::filesystem::directory_iterator(dir.path())) files += item.is_regular_file();
+  EXPECT_EQ(files, 2u) << "only the output and the saved picture";
 }
 
 TEST(PrivateFolderTest, WritesOnlyPlainNamesInsideAndRemovesEverythingAtTheEnd) {

@@ -465,6 +465,39 @@ TEST_F(ViewerTest, PicturesStreamWholeOrFail) {
   }
 }
 
+// "Save image as…" in the context menu of a picture of the document, unless the document
+// disables it: the picture is written whole under a name cleaned from the stranger's
+// entry name (in the screenshot mode, into the working folder, as the dialog offers).
+TEST_F(ViewerTest, SaveImageAsWritesThePictureUnlessTheDocumentDisablesIt) {
+  std::string picture = BmpHeader(40, 30) + std::string(40 * 30 * 4, '\x7f');
+  const std::string page =
+      "<html><head><title>pictures</title></head><body><img id=pic src='?4'> <p id=txt>words</p></body></html>";
+  std::filesystem::create_directories(dir / "work");
+  for (const char* disabled : {"1", "0"}) {
+    SCOPED_TRACE(std::string("disabled ") + disabled);
+    test::TestOutput output = HandMadeOutput(page);
+    output.fields["EinschraenkungenBildSpeichernUnter"] = disabled;
+    output.entries.push_back(test::ZippedEntry("../../../" + (dir / "planted.bmp"), picture));
+    dir.Write("pictures.tvx", output.Encode().bytes);
+    TvxRun shown = Show(TVXVIEW_BINARY, "--screenshot ../shot.png --context-menu pic ../pictures.tvx",
+                        "cd work && " + PrivateTemporaryFolder());
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const bool offered = *disabled == '0';
+    EXPECT_EQ(shown.out.find("|Save image as…|") != std::string::npos, offered) << shown.out;
+    EXPECT_EQ(shown.out.find("saved\t" + (dir / "work/planted.bmp") + "\tok\n") != std::string::npos, offered)
+        << shown.out;
+    EXPECT_EQ(std::filesystem::exists(dir / "work/planted.bmp"), offered);
+    if (offered) EXPECT_EQ(TempDir::Read(dir / "work/planted.bmp"), picture);
+    EXPECT_FALSE(std::filesystem::exists(dir / "planted.bmp"));
+    std::filesystem::remove(dir / "work/planted.bmp");
+  }
+  // Text is no picture: its menu has no such entry, although the document allows saving.
+  TvxRun text = Screenshot("pictures.tvx", "--context-menu txt");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("menu\tBack|"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("Save image"), std::string::npos) << text.out;
+}
+
 // The brand mark is read whole, so one above kMaxBrandMarkSize is not shown.
 TEST_F(ViewerTest, ABrandMarkAboveItsLimitIsNotShown) {
   for (const uint32_t height : {25u, 7000u}) {  // 4 KiB and 1.1 MB

@@ -16,7 +16,7 @@ namespace {
 const std::set<ViewerText> kKeysWithPlaceholder{
     ViewerText::PasswordWrong, ViewerText::OpenExternalQuestion, ViewerText::OpenFileQuestion, ViewerText::FileNotFound,
     ViewerText::NotAnOutput,   ViewerText::CannotOpen,           ViewerText::PageTooLarge,     ViewerText::NotAPage,
-    ViewerText::AboutText,     ViewerText::DocumentCode,         ViewerText::NoProgramToOpen};
+    ViewerText::AboutText,     ViewerText::DocumentCode,         ViewerText::NoProgramToOpen,  ViewerText::SaveImageFailed};
 
 std::vector<ViewerText> AllKeys() {
   std::vector<ViewerText> keys;

@@ -73,8 +73,17 @@ TEST(ViewerCommandLineTest, FilesHelpAndOptions) {
   EXPECT_EQ(joined.file, "/p/HILFE.TVX");
   EXPECT_EQ(joined.help_topic, 4);
 
-  for (auto bad : std::vector<std::vector<std::string>>{
-           {"a.tvx", "b.tvx"}, {"a.tvx", "!1|2|3|x"}, {"--open", "?0"}, {"--open"}, {"--bogus"}}) {
+  ViewerCommandLine menu = ParseViewerCommandLine({"--screenshot", "s.png", "--context-menu", "pic", "a.tvx"});
+  EXPECT_EQ(menu.context_menu, "pic");
+  EXPECT_EQ(menu.error, "");
+
+  for (auto bad : std::vector<std::vector<std::string>>{{"a.tvx", "b.tvx"},
+                                                        {"a.tvx", "!1|2|3|x"},
+                                                        {"--open", "?0"},
+                                                        {"--open"},
+                                                        {"--bogus"},
+                                                        {"--context-menu", "pic", "a.tvx"},
+                                                        {"--screenshot", "s.png", "--click", "a", "--context-menu", "b"}}) {
     EXPECT_FALSE(ParseViewerCommandLine(bad).error.empty()) << bad[0];
   }
 }

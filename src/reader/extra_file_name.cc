@@ -24,19 +24,32 @@ std::string Cleaned(std::string_view text, size_t limit) {
   return clean;
 }
 
-}  // namespace
+// An extension with letters and digits only, lower-cased, at most 10 characters,
+// with its '.'; empty when nothing is left.
+std::string CleanedExtension(std::string_view extension) {
+  std::string clean;
+  for (char c : extension) {
+    if (IsLetterOrDigit(c) && clean.size() < 10) clean += AsciiLower(c);
+  }
+  return clean.empty() ? clean : "." + clean;
+}
 
-std::string ExtraFileName(size_t entry, std::string_view entry_name) {
+// `prefix` + the cleaned stem of `entry_name` (or `empty_stem`) + its cleaned extension.
+std::string CleanedName(std::string_view entry_name, const std::string& prefix, std::string_view empty_stem) {
   const std::string bare = BareNameOf(entry_name);
   const std::string extension = ExtensionOf(bare);
   std::string stem = Cleaned(std::string_view(bare).substr(0, bare.size() - extension.size()), 40);
-  std::string name = std::to_string(entry) + "-" + (stem.empty() ? std::string("file") : stem);
-  std::string clean_extension;
-  for (char c : extension) {
-    if (IsLetterOrDigit(c) && clean_extension.size() < 10) clean_extension += AsciiLower(c);
-  }
-  if (!clean_extension.empty()) name += "." + clean_extension;
-  return name;
+  return prefix + (stem.empty() ? std::string(empty_stem) : stem) + CleanedExtension(extension);
+}
+
+}  // namespace
+
+std::string ExtraFileName(size_t entry, std::string_view entry_name) {
+  return CleanedName(entry_name, std::to_string(entry) + "-", "file");
+}
+
+std::string OfferedFileName(size_t entry, std::string_view entry_name) {
+  return CleanedName(entry_name, "", "image-" + std::to_string(entry));
 }
 
 }  // namespace tavrin

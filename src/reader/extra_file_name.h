@@ -14,4 +14,8 @@ namespace tavrin {
 // most 40 characters of stem and 10 of extension, never starting with '.'.
 std::string ExtraFileName(size_t entry, std::string_view entry_name);
 
+// The name a save dialog offers for entry `entry`: cleaned the same way, without the
+// number ("SONG.wav"), or "image-7.wav" when nothing of the stem is left.
+std::string OfferedFileName(size_t entry, std::string_view entry_name);
+
 }  // namespace tavrin

@@ -5,7 +5,7 @@
 namespace tavrin {
 
 const char kViewerUsage[] =
-    "Usage: TvxView.exe [--screenshot PNG [--click ID]] [--open ?N] [--search WORDS] [FILE.tvx]\n"
+    "Usage: TvxView.exe [--screenshot PNG [--click ID | --context-menu ID]] [--open ?N] [--search WORDS] [FILE.tvx]\n"
     "       TvxView.exe HELP.TVX '!1|2|3|TOPIC[#anchor]'\n"
     "\n"
     "Shows a Tavrin document. Without FILE it shows the document that follows its own\n"
@@ -17,7 +17,11 @@ const char kViewerUsage[] =
     "  --open ?N[#a]     show entry N first\n"
     "  --search WORDS    run a full-text search first\n"
     "  --click ID        with --screenshot: once the page has loaded, click the element\n"
-    "                    with that id as a person would, then save the window\n";
+    "                    with that id as a person would, then save the window\n"
+    "  --context-menu ID with --screenshot: once the page has loaded, open the context\n"
+    "                    menu on that element, print its entries, and take \"Save image\n"
+    "                    as\" when it is there, saving into the working folder under\n"
+    "                    the name the dialog would offer\n";
 
 bool ParseHelpTopic(const std::string& text, int& topic, std::string& anchor) {
   static const std::string kPrefix = "!1|2|3|";
@@ -51,6 +55,8 @@ ViewerCommandLine ParseViewerCommandLine(const std::vector<std::string>& args) {
       line.search = value();
     } else if (arg == "--click") {
       line.click = value();
+    } else if (arg == "--context-menu") {
+      line.context_menu = value();
     } else if (arg == "--open") {
       std::string target = value();
       if (!target.empty() && target[0] == '?') target.erase(0, 1);
@@ -76,8 +82,12 @@ ViewerCommandLine ParseViewerCommandLine(const std::vector<std::string>& args) {
       plain = {Trim(plain[0].substr(0, split)), plain[0].substr(split + 1)};
     }
   }
-  if (!line.click.empty() && line.screenshot.empty()) {
-    line.error = "--click needs --screenshot";
+  if ((!line.click.empty() || !line.context_menu.empty()) && line.screenshot.empty()) {
+    line.error = line.click.empty() ? "--context-menu needs --screenshot" : "--click needs --screenshot";
+    return line;
+  }
+  if (!line.click.empty() && !line.context_menu.empty()) {
+    line.error = "--click and --context-menu cannot be combined";
     return line;
   }
   if (plain.size() > 2 || (plain.size() == 2 && !ParseHelpTopic(plain[1], line.help_topic, line.anchor))) {

@@ -4,7 +4,8 @@
 //   TvxView.exe FILE !1|2|3|TOPIC[#anchor]   a help file at a topic (the help command line)
 // Options: --screenshot PNG (show, wait for the page, save the window, exit),
 //          --open ?N[#anchor] (the entry to show first), --search WORDS,
-//          --click ID (with --screenshot: click that element of the page with the mouse).
+//          --click ID (with --screenshot: click that element of the page with the mouse),
+//          --context-menu ID (with --screenshot: open the context menu on that element).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,7 @@ struct ViewerCommandLine {
   std::string screenshot;   // --screenshot PNG
   std::string search;       // --search WORDS
   std::string click;        // --click ID
+  std::string context_menu; // --context-menu ID
   bool show_usage = false;  // --help
   std::string error;        // not empty: the command line is wrong
 };

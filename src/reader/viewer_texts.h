@@ -37,6 +37,7 @@ enum class ViewerText {
   ActionZoomReset,
   ActionCopy,
   ActionSelectAll,
+  ActionSaveImage,  // the context menu's entry for a picture of the document
   ActionAbout,
   ActionClose,  // the extra close button
   // Full-text search and search on the page.
@@ -67,6 +68,7 @@ enum class ViewerText {
   PrintDisabled,
   CopyDisabled,
   SaveImageDisabled,
+  SaveImageFailed,  // %s: the chosen file's path; the system's reason follows on a line of its own
   // Status line and about box.
   StatusReady,
   AboutText,     // %s: the version

@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   options.screenshot = QString::fromStdString(line.screenshot);
   options.search = QString::fromStdString(line.search);
   options.click = QString::fromStdString(line.click);
+  options.context_menu = QString::fromStdString(line.context_menu);
   options.anchor = QString::fromStdString(line.anchor);
   options.quiet = quiet;
   options.started = started;

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -36,6 +38,7 @@
 #include "i18n/version.h"
 #include "platform/text.h"
 #include "reader/entry_limits.h"
+#include "reader/entry_saving.h"
 #include "reader/entry_urls.h"
 #include "reader/extra_file_name.h"
 #include "ui_common/desktop_opener.h"
@@ -487,22 +490,72 @@ void ViewerWindow::ShowContextMenu(const QPoint& position) {
   // Only what the document allows: never "save page", "view source" or "inspect".
   const TAusgabeOptionen& settings = document_.Settings();
   QWebEngineContextMenuRequest* request = view_->lastContextMenuRequest();
+  const bool on_image = request && request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage;
   QMenu menu(this);
   menu.addActions({back_, forward_, home_});
   menu.addSeparator();
   if (Allowed(settings.EinschraenkungenKopieren)) {
     menu.addAction(page_->action(QWebEnginePage::Copy));
-    if (request && request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage) {
-      menu.addAction(page_->action(QWebEnginePage::CopyImageToClipboard));
-    }
+    if (on_image) menu.addAction(page_->action(QWebEnginePage::CopyImageToClipboard));
   }
-  if (request && request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage &&
-      Allowed(settings.EinschraenkungenBildSpeichernUnter)) {
-    menu.addAction(page_->action(QWebEnginePage::DownloadImageToDisk));
+  const size_t image_entry = on_image ? EntryOfImage(request->mediaUrl()) : 0;
+  QAction* save_image = nullptr;
+  if (image_entry && Allowed(settings.EinschraenkungenBildSpeichernUnter)) {
+    save_image = menu.addAction(Text(ViewerText::ActionSaveImage));
+    connect(save_image, &QAction::triggered, this, [this, image_entry] { SaveImage(image_entry); });
   }
   menu.addAction(page_->action(QWebEnginePage::SelectAll));
   if (Allowed(settings.EinschraenkungenDrucken)) menu.addAction(print_);
-  menu.exec(view_->mapToGlobal(position));
+  if (options_.screenshot.isEmpty()) {
+    menu.exec(view_->mapToGlobal(position));
+    return;
+  }
+  // The screenshot mode shows no menu: it lists the entries, takes "Save image as" when
+  // the menu has it, and then saves the window.
+  QStringList entries;
+  for (QAction* action : menu.actions()) {
+    if (!action->isSeparator()) entries << action->text();
+  }
+  std::printf("menu\t%s\n", entries.join(QLatin1Char('|')).toUtf8().constData());
+  std::fflush(stdout);
+  if (save_image) save_image->trigger();
+  QTimer::singleShot(300, this, &ViewerWindow::SaveScreenshot);
+}
+
+size_t ViewerWindow::EntryOfImage(const QUrl& url) const {
+  if (url.scheme() != QLatin1String(kEntryScheme) || url.host() != QLatin1String(kEntryHost)) return 0;
+  UrlTarget target =
+      TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
+  if (target.kind != UrlTarget::Kind::kEntry || document_.EntryName(target.entry).empty()) return 0;
+  return target.entry;
+}
+
+void ViewerWindow::SaveImage(size_t entry) {
+  const QString offered = FromUtf8(OfferedFileName(entry, document_.EntryName(entry)));
+  QString path;
+  if (!options_.screenshot.isEmpty()) {
+    // The screenshot mode answers the dialog as a person pressing Enter would, in the
+    // working folder.
+    path = QDir::current().filePath(offered);
+  } else {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    QString title = Text(ViewerText::ActionSaveImage);
+    title.remove(QChar(0x2026));
+    path = QFileDialog::getSaveFileName(this, title, QDir(folder).filePath(offered));
+    if (path.isEmpty()) return;
+  }
+  std::optional<std::string> error = SaveEntryAs(document_, entry, QFile::encodeName(path).toStdString());
+  if (!options_.screenshot.isEmpty()) {
+    std::printf("saved\t%s\t%s\n", path.toUtf8().constData(), error ? error->c_str() : "ok");
+    std::fflush(stdout);
+    return;
+  }
+  if (error) {
+    Tell(Text(ViewerText::SaveImageFailed).replace(QStringLiteral("%s"), QDir::toNativeSeparators(path)) +
+             QStringLiteral("\n") + FromUtf8(*error),
+         true);
+  }
 }
 
 void ViewerWindow::OpenExternal(const QUrl& url) {
@@ -640,41 +693,42 @@ void ViewerWindow::OnLoadFinished(bool ok) {
     return;
   }
   // Give the page a moment to paint before the window is saved (or clicked).
-  QTimer::singleShot(800, this, options_.click.isEmpty() ? &ViewerWindow::SaveScreenshot : &ViewerWindow::ClickElement);
+  const bool clicks = !options_.click.isEmpty() || !options_.context_menu.isEmpty();
+  QTimer::singleShot(800, this, clicks ? &ViewerWindow::ClickElement : &ViewerWindow::SaveScreenshot);
 }
 
 void ViewerWindow::ClickElement() {
   // Where the element is, asked in a world of the reader's own that the page's scripts
   // cannot touch; the click itself is input to the view, as a person's would be.
+  const bool right = !options_.context_menu.isEmpty();
+  const QString id = right ? options_.context_menu : options_.click;
   QString script =
       QStringLiteral(
           "(function (id) { const e = document.getElementById(id); if (!e) return null;"
           "  const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })(%1)")
-          .arg(QString::fromUtf8(QJsonDocument(QJsonArray{options_.click}).toJson(QJsonDocument::Compact))
-                   .mid(1)
-                   .chopped(1));
-  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this](const QVariant& result) {
+          .arg(QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, [this, id, right](const QVariant& result) {
     const QVariantList point = result.toList();
     if (point.size() != 2) {
-      Tell(QStringLiteral("no element with the id %1 to click").arg(options_.click), true);
+      Tell(QStringLiteral("no element with the id %1 to click").arg(id), true);
       QApplication::exit(1);
       return;
     }
     const QPointF position(point[0].toDouble() * view_->zoomFactor(), point[1].toDouble() * view_->zoomFactor());
-    SendMouse(QEvent::MouseMove, position);
+    SendMouse(QEvent::MouseMove, position, Qt::NoButton);
     // The engine reports the link under the mouse a moment later; then the button.
-    QTimer::singleShot(300, this, [this, position] {
-      SendMouse(QEvent::MouseButtonPress, position);
-      SendMouse(QEvent::MouseButtonRelease, position);
+    const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+    QTimer::singleShot(300, this, [this, position, button] {
+      SendMouse(QEvent::MouseButtonPress, position, button);
+      SendMouse(QEvent::MouseButtonRelease, position, button);
       QTimer::singleShot(1500, this, &ViewerWindow::SaveScreenshot);
     });
   });
 }
 
-void ViewerWindow::SendMouse(QEvent::Type type, const QPointF& position) {
+void ViewerWindow::SendMouse(QEvent::Type type, const QPointF& position, Qt::MouseButton button) {
   QWidget* target = view_->focusProxy() ? view_->focusProxy() : view_;
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
   QMouseEvent event(type, position, target->mapToGlobal(position), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(target, &event);
 }

@@ -32,6 +32,7 @@ struct ViewerOptions {
   QString screenshot;              // save the window here once the page has loaded, then exit
   QString search;                  // full-text search to run first
   QString click;                   // screenshot mode: the id of the element to click as a person would
+  QString context_menu;            // screenshot mode: the id of the element to open the context menu on
   QString password;                // answers the password questions instead of asking
   bool quiet = false;              // messages go to standard error instead of boxes
   QElapsedTimer started;           // since the program started, for the screenshot's timing
@@ -78,14 +79,19 @@ class ViewerWindow : public QMainWindow {
   void FitNavigationBar();
   void SetLanguage(int language);
   void ShowContextMenu(const QPoint& position);
+  // The entry a picture's address names, 0 when it names none of the document's.
+  size_t EntryOfImage(const QUrl& url) const;
+  // Asks where to save the picture of entry `entry` and writes it there.
+  void SaveImage(size_t entry);
   void OpenExternal(const QUrl& url);
   void OpenExtraFile(size_t entry);
   // Writes entry `entry` into the reader's own folder; gives the file's path, or empty.
   QString WriteExtraFile(size_t entry);
   void ReportDropped(const QUrl& url);
-  // Screenshot mode: clicks the element of options_.click with the mouse, through the view.
+  // Screenshot mode: clicks the element of options_.click (or, with the right button, of
+  // options_.context_menu) with the mouse, through the view.
   void ClickElement();
-  void SendMouse(QEvent::Type type, const QPointF& position);
+  void SendMouse(QEvent::Type type, const QPointF& position, Qt::MouseButton button);
   void OnLoadFinished(bool ok);
   void SaveScreenshot();
   bool Allowed(const FixedText& restriction) const { return !document_.IsOne(restriction); }
