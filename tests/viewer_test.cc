@@ -498,6 +498,35 @@ TEST_F(ViewerTest, SaveImageAsWritesThePictureUnlessTheDocumentDisablesIt) {
   EXPECT_EQ(text.out.find("Save image"), std::string::npos) << text.out;
 }
 
+// A long sound plays from anywhere: its player asks for ranges, which the reader serves by
+// reading the entry up to them, and again from the start for a range behind the last.
+TEST_F(ViewerTest, ALongSoundSeeksForwardAndBack) {
+  const uint32_t rate = 8000, seconds = 3000, bytes = rate * 2 * seconds;  // 48 MB of 16-bit silence
+  std::string header = "RIFF";
+  auto put = [&header](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) header += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(36 + bytes, 4);
+  header += "WAVEfmt ";
+  for (const auto& [value, size] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {rate, 4}, {rate * 2, 4}, {2u, 2}, {16u, 2}})
+    put(value, size);
+  header += "data";
+  put(bytes, 4);
+  const test::DeflatedFill sound = test::DeflateFilled(header, '\0', header.size() + bytes);
+  test::TestOutput output = HandMadeOutput(
+      "<html><head><title>waiting</title></head><body><audio id=a src='?4' preload=auto></audio><script>"
+      "const a = document.getElementById('a'); let seeks = 0;"
+      "a.onloadedmetadata = () => { document.title = 'duration ' + a.duration; a.currentTime = 2900; };"
+      "a.onseeked = () => { document.title += ' at ' + a.currentTime; if (++seeks == 1) a.currentTime = 10; };"
+      "a.onerror = () => { document.title = 'error ' + a.error.code; };"
+      "</script></body></html>");
+  output.entries.push_back({"LONG.WAV", test::MakeZip({test::FilledMember(sound)}), ""});
+  dir.Write("sound.tvx", output.Encode().bytes);
+  TvxRun shown = Screenshot("sound.tvx");
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("INDEX.HTM?3\tduration 3000 at 2900 at 10\t"), std::string::npos) << shown.out;
+}
+
 // The brand mark is read whole, so one above kMaxBrandMarkSize is not shown.
 TEST_F(ViewerTest, ABrandMarkAboveItsLimitIsNotShown) {
   for (const uint32_t height : {25u, 7000u}) {  // 4 KiB and 1.1 MB

@@ -43,7 +43,12 @@ void EntrySchemeHandler::ReplyWithEntry(QWebEngineUrlRequestJob* job, size_t ent
     job->reply("text/html", buffer);
     return;
   }
-  job->reply(type, new EntryDevice(std::move(stream), job));
+  // Players ask for ranges of sound and video; everything else is read once, in order.
+  EntryDevice::Reopen reopen;
+  if (type.startsWith("audio/") || type.startsWith("video/")) {
+    reopen = [&document = document_, entry] { return document.OpenEntry(entry); };
+  }
+  job->reply(type, new EntryDevice(std::move(stream), job, std::move(reopen)));
 }
 
 QByteArray EntrySchemeHandler::PageTooLargeHtml(const QString& name) const {
