@@ -23,47 +23,33 @@ namespace {
 
 using test::TempDir;
 
+// The name an extra file is written under, and the one a save dialog offers for a
+// stranger's picture: the same cleaning, the second without the number.
 TEST(ExtraFileNameTest, KeepsACleanedExtensionAndNothingOfThePath) {
   const struct {
     size_t entry;
     std::string name;
-    std::string expected;
+    std::string extra;
+    std::string offered;
   } cases[] = {
-      {7, "SONG.WAV", "7-SONG.wav"},
-      {4, "../../../home/ann/.bashrc", "4-file.bashrc"},
-      {5, "..\\..\\Start Menu\\run me.exe", "5-run_me.exe"},
-      {6, "C:evil.sh", "6-evil.sh"},
-      {8, "notes.t/x/t", "8-t"},
-      {9, "a.b.c.\xC3\xA9txt", "9-a_b_c.txt"},
-      {10, "", "10-file"},
-      {11, "...", "11-file"},
-      {12, "tune.mid\n", "12-tune.mid"},
+      {7, "SONG.WAV", "7-SONG.wav", "SONG.wav"},
+      {4, "../../../home/ann/.bashrc", "4-file.bashrc", "image-4.bashrc"},
+      {5, "..\\..\\Start Menu\\run me.exe", "5-run_me.exe", "run_me.exe"},
+      {6, "C:evil.sh", "6-evil.sh", "evil.sh"},
+      {8, "notes.t/x/t", "8-t", "t"},
+      {9, "a.b.c.\xC3\xA9txt", "9-a_b_c.txt", "a_b_c.txt"},
+      {10, "", "10-file", "image-10"},
+      {11, "...", "11-file", "image-11"},
+      {12, "tune.mid\n", "12-tune.mid", "tune.mid"},
       {13, std::string(300, 'a') + "." + std::string(30, 'z'),
-       "13-" + std::string(40, 'a') + "." + std::string(10, 'z')},
+       "13-" + std::string(40, 'a') + "." + std::string(10, 'z'), std::string(40, 'a') + "." + std::string(10, 'z')},
   };
   for (const auto& c : cases) {
-    std::string name = ExtraFileName(c.entry, c.name);
-    EXPECT_EQ(name, c.expected) << c.name;
-    EXPECT_TRUE(IsPlainFileName(name)) << name;
-  }
-}
-
-// What a save dialog offers for a stranger's picture: the same cleaning, no number.
-TEST(ExtraFileNameTest, TheOfferedNameIsCleanedToo) {
-  const struct {
-    size_t entry;
-    std::string name;
-    std::string expected;
-  } cases[] = {
-      {5, "LOGO.GIF", "LOGO.gif"},
-      {4, "../../../home/ann/.bashrc", "image-4.bashrc"},
-      {6, "SUB\\My Photo.JPEG", "My_Photo.jpeg"},
-      {7, "", "image-7"},
-  };
-  for (const auto& c : cases) {
-    std::string name = OfferedFileName(c.entry, c.name);
-    EXPECT_EQ(name, c.expected) << c.name;
-    EXPECT_TRUE(IsPlainFileName(name)) << name;
+    for (const auto& [name, expected] :
+         {std::pair{ExtraFileName(c.entry, c.name), c.extra}, {OfferedFileName(c.entry, c.name), c.offered}}) {
+      EXPECT_EQ(name, expected) << c.name;
+      EXPECT_TRUE(IsPlainFileName(name)) << name;
+    }
   }
 }
 
