@@ -1,7 +1,8 @@
 #include "reader/entry_saving.h"
 
-#include <mutex>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "platform/temporary_file.h"
@@ -9,23 +10,22 @@
 namespace tavrin {
 
 std::optional<std::string> SaveEntryAs(ViewerDocument& document, size_t entry, const std::string& path) {
+  std::string error;
+  // A stream of its own, so the view goes on reading the document while the file is written.
+  std::unique_ptr<EntryStream> stream = document.OpenEntry(entry, &error);
+  if (!stream) return error;
   try {
     TemporaryFile file = TemporaryFile::CreateFor(path, 0666);
-    bool streamed = false;
-    std::string stream_error;
-    {
-      std::lock_guard<std::mutex> lock(document.reader_mutex());
-      streamed = document.reader().StreamEntry(entry, [&](std::string_view piece) {
-        file.file().Append(piece);
-        return true;
-      });
-      if (!streamed) stream_error = document.reader().errorString();
+    std::vector<char> piece(256 * 1024);
+    while (!stream->done()) {
+      const size_t made = stream->Read(piece.data(), piece.size());
+      if (stream->failed()) return stream->errorString();
+      file.file().Append(std::string_view(piece.data(), made));
     }
-    if (!streamed) return "Cannot read entry " + std::to_string(entry) + ": " + stream_error;
     file.ReplaceTarget();
     return std::nullopt;
-  } catch (const FileError& error) {
-    return std::string(error.what());
+  } catch (const FileError& failure) {
+    return std::string(failure.what());
   }
 }
 
