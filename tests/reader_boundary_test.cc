@@ -74,6 +74,9 @@ TEST(SaveEntryAsTest, WritesTheWholeEntryOrLeavesTheOldFile) {
   std::optional<std::string> damaged = SaveEntryAs(document, 6, dir / "saved.gif");
   ASSERT_TRUE(damaged);
   EXPECT_NE(damaged->find("entry 6"), std::string::npos) << *damaged;
+  std::optional<std::string> missing = SaveEntryAs(document, 99, dir / "saved.gif");
+  ASSERT_TRUE(missing);
+  EXPECT_NE(missing->find("no entry 99"), std::string::npos) << *missing;
   std::optional<std::string> nowhere = SaveEntryAs(document, 5, dir / "no such folder/saved.gif");
   ASSERT_TRUE(nowhere);
   EXPECT_NE(nowhere->find("no such folder"), std::string::npos) << *nowhere;
