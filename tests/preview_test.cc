@@ -5,45 +5,6 @@
 #include <gtest/gtest.h>
 
 #ifdef TAVRIN_HAS_PREVIEW
-#include "preview/preview_history.h"
-
-namespace tavrin {
-namespace {
-
-QUrl Page(int n) { return QUrl(QStringLiteral("tavrin-project://files/p%1.htm").arg(n)); }
-
-TEST(PreviewHistoryTest, KeepsTheLastTenPagesAndDropsWhatLayAhead) {
-  PreviewHistory history;
-  EXPECT_FALSE(history.CanGoBack());
-  for (int n = 1; n <= 12; ++n) history.Visit(Page(n));
-  EXPECT_EQ(history.size(), PreviewHistory::kMaxPages);
-  int back = 0;
-  while (history.CanGoBack()) {
-    history.Back();
-    ++back;
-  }
-  EXPECT_EQ(back, 9);
-  EXPECT_EQ(history.Current(), Page(3)) << "the two oldest pages went";
-  history.Forward();
-  EXPECT_EQ(history.Current(), Page(4));
-  // A page shown from the middle drops the pages ahead.
-  history.Visit(Page(20));
-  EXPECT_FALSE(history.CanGoForward());
-  EXPECT_EQ(history.size(), 3u);
-  // Showing the same page again is no new page.
-  history.Visit(Page(20));
-  EXPECT_EQ(history.size(), 3u);
-  EXPECT_EQ(history.Back(), Page(4));
-  history.Clear();
-  EXPECT_FALSE(history.CanGoBack());
-  EXPECT_FALSE(history.CanGoForward());
-}
-
-}  // namespace
-}  // namespace tavrin
-#endif  // TAVRIN_HAS_PREVIEW
-
-#ifdef TAVRIN_HAS_PREVIEW
 
 #include <sys/stat.h>
 
@@ -56,6 +17,7 @@ TEST(PreviewHistoryTest, KeepsTheLastTenPagesAndDropsWhatLayAhead) {
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebEngineHistory>
 #include <QTest>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -414,6 +376,58 @@ TEST(IncludeValueTest, FormatsEachCommandInTheLocale) {
   }
 }
 
+// Back reaches the nine pages before the newest, no more; a frame a person sent to
+// another page is a step of the history too, and Back brings it back to its page.
+TEST_F(PreviewTest, BackReachesNinePagesAndTheStepsTakenInAFrame) {
+  for (int n = 1; n <= 12; ++n) {
+    dir.Write("site/q" + std::to_string(n) + ".htm",
+              "<html><body><a id=next href='q" + std::to_string(n + 1) + ".htm'>next</a></body></html>");
+  }
+  Show("q1.htm");
+  for (int n = 2; n <= 12; ++n) {
+    Click(QStringLiteral("next"));
+    ASSERT_TRUE(WaitForShown(QStringLiteral("q%1.htm").arg(n)));
+  }
+  int steps = 0;
+  while (view->menZurueck->isEnabled() && steps < 20) {
+    view->menZurueck->trigger();
+    ++steps;
+    ASSERT_TRUE(WaitForShown(QStringLiteral("q%1.htm").arg(12 - steps)));
+  }
+  EXPECT_EQ(steps, 9);
+  EXPECT_EQ(Shown(), QStringLiteral("q3.htm"));
+  EXPECT_TRUE(view->menVorwaerts->isEnabled());
+
+  dir.Write("site/frames.htm",
+            "<html><frameset cols='50%,50%' frameborder=0 border=0><frame name=left src=nav.htm>"
+            "<frame name=right src=a.htm></frameset></html>");
+  dir.Write("site/nav.htm",
+            "<html><body style='margin:0'><a href=b.htm target=right"
+            " style='display:block;height:2000px;background:#eee'>to b</a></body></html>");
+  dir.Write("site/a.htm", "<html><body style='background:#ff0'>page a</body></html>");
+  dir.Write("site/b.htm", "<html><body style='background:#0f0'>page b</body></html>");
+  view->Clear();
+  EXPECT_FALSE(view->menZurueck->isEnabled());
+  EXPECT_FALSE(view->menVorwaerts->isEnabled());
+  Show("frames.htm");
+  const QPoint right_probe(view->width() * 3 / 4, view->height() - 20);
+  auto right_shows = [&](QColor colour) { return ProcessEventsUntil([&] { return ColourAt(right_probe) == colour; }); };
+  ASSERT_TRUE(right_shows(Qt::yellow));
+  EXPECT_FALSE(view->menZurueck->isEnabled()) << "the page before Clear is no page of the history";
+  ClickAt(QPoint(100, 100));
+  ASSERT_TRUE(right_shows(Qt::green));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return view->menZurueck->isEnabled(); }));
+  EXPECT_FALSE(view->menVorwaerts->isEnabled());
+  view->menZurueck->trigger();
+  ASSERT_TRUE(right_shows(Qt::yellow));
+  EXPECT_EQ(Shown(), QStringLiteral("frames.htm"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return view->menVorwaerts->isEnabled(); }));
+  EXPECT_FALSE(view->menZurueck->isEnabled());
+  Settle();  // a person's pace: the engine drops a step asked for while the last one commits
+  view->menVorwaerts->trigger();
+  ASSERT_TRUE(right_shows(Qt::green));
+}
+
 TEST_F(PreviewTest, BackAndForwardByMenuAndAltArrowsAndCopyAndSelectAll) {
   for (int n = 1; n <= 3; ++n) {
     dir.Write("site/p" + std::to_string(n) + ".htm", "<html><body><p>Page number " + std::to_string(n) +
@@ -460,7 +474,7 @@ TEST_F(PreviewTest, BackAndForwardByMenuAndAltArrowsAndCopyAndSelectAll) {
   Click(QStringLiteral("next"));
   ASSERT_TRUE(WaitForShown(QStringLiteral("p3.htm")));
   EXPECT_FALSE(view->menVorwaerts->isEnabled());
-  EXPECT_EQ(view->OwnHistory().size(), 3u);
+  EXPECT_EQ(view->page()->history()->count(), 3);
   ASSERT_FALSE(changes.empty());
   EXPECT_EQ(changes.back(), std::make_pair(true, false));
 

@@ -180,12 +180,18 @@ bool PreviewPage::HTMLFormTarget(const QUrl& url) {
 }
 
 bool PreviewPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
-  Q_UNUSED(is_main_frame);
-  if (type == NavigationTypeLinkClicked) return HTMLHotSpotTargetClick(url);
-  if (type == NavigationTypeFormSubmitted) return HTMLFormTarget(url);
-  // Anything else that moves a frame (a refresh, a redirect, our own loads) stays with
-  // the project's files.
-  return url.scheme() == QLatin1String(kProjectScheme) || RequestGuard::IsInline(url.scheme());
+  bool accepted = false;
+  if (type == NavigationTypeLinkClicked) {
+    accepted = HTMLHotSpotTargetClick(url);
+  } else if (type == NavigationTypeFormSubmitted) {
+    accepted = HTMLFormTarget(url);
+  } else {
+    // Anything else that moves a frame (a refresh, a redirect, our own loads) stays with
+    // the project's files.
+    accepted = url.scheme() == QLatin1String(kProjectScheme) || RequestGuard::IsInline(url.scheme());
+  }
+  if (accepted && !is_main_frame) emit frameMoving();
+  return accepted;
 }
 
 QWebEnginePage* PreviewPage::createWindow(WebWindowType) {

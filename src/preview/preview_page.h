@@ -57,6 +57,8 @@ class PreviewPage : public QWebEnginePage {
   void openFailed(const QString& shown, bool is_program);
   // A click cleared the status bar's link.
   void clickHandled();
+  // A frame other than the main one goes to another page.
+  void frameMoving();
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;

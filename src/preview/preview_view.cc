@@ -7,6 +7,9 @@
 #include <QWebEngineHistory>
 #include <QWebEngineSettings>
 
+#include <algorithm>
+#include <utility>
+
 #include "preview/include_values.h"
 #include "preview/project_scheme.h"
 #include "ui_common/request_guard.h"
@@ -60,6 +63,11 @@ PreviewView::PreviewView(const ProjectSettings& settings, QWidget* parent)
   popRightClick->addActions({menZurueck, menVorwaerts});
   connect(menZurueck, &QAction::triggered, this, &PreviewView::Back);
   connect(menVorwaerts, &QAction::triggered, this, &PreviewView::Forward);
+  history_watch_.setInterval(100);
+  connect(&history_watch_, &QTimer::timeout, this, [this] {
+    ReportHistory();
+    if (--history_watch_ticks_ <= 0) history_watch_.stop();
+  });
   connect(this, &PreviewView::historyChanged, this, [this](bool back, bool forward) {
     menZurueck->setEnabled(back);
     menVorwaerts->setEnabled(forward);
@@ -68,9 +76,11 @@ PreviewView::PreviewView(const ProjectSettings& settings, QWidget* parent)
   connect(page_, &QWebEnginePage::linkHovered, this,
           [this](const QString& url) { emit linkCovered(ShownAddress(url)); });
   connect(page_, &PreviewPage::clickHandled, this, [this] { emit linkCovered(QString()); });
-  connect(page_, &QWebEnginePage::urlChanged, this, &PreviewView::OnUrlChanged);
-  // The engine's own history would grow without end; ours is the one that counts.
-  connect(page_, &QWebEnginePage::loadFinished, this, [this] { page_->history()->clear(); });
+  connect(page_, &QWebEnginePage::urlChanged, this, &PreviewView::ReportHistory);
+  connect(page_, &QWebEnginePage::loadFinished, this, &PreviewView::OnLoadFinished);
+  for (QWebEnginePage::WebAction action : {QWebEnginePage::Back, QWebEnginePage::Forward})
+    connect(page_->action(action), &QAction::changed, this, &PreviewView::ReportHistory);
+  connect(page_, &PreviewPage::frameMoving, this, &PreviewView::WatchHistory);
   installEventFilter(this);
 }
 
@@ -99,38 +109,55 @@ void PreviewView::ApplySettings() {
 void PreviewView::LoadFile(const std::string& path) { page_->load(ProjectFileUrl(path)); }
 
 void PreviewView::Clear() {
-  history_.Clear();
+  forget_history_ = true;
   page_->setHtml(QString());
-  emit historyChanged(false, false);
+  page_->history()->clear();
+  ReportHistory();
 }
 
-void PreviewView::GoTo(const QUrl& url) {
+bool PreviewView::CanGoBack() const {
+  const QWebEngineHistory* history = page_->history();
+  return history->currentItemIndex() > std::max(0, history->count() - kMaxHistoryPages);
+}
+
+bool PreviewView::CanGoForward() const { return page_->history()->canGoForward(); }
+
+void PreviewView::Move(bool back) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  moving_in_history_ = true;
-  page_->load(url);
+  // Through the history itself: the engine's Back and Forward actions are not kept up
+  // to date after a step taken in a frame.
+  QWebEngineHistory* history = page_->history();
+  history->goToItem(history->itemAt(history->currentItemIndex() + (back ? -1 : 1)));
   QApplication::restoreOverrideCursor();
-  emit historyChanged(CanGoBack(), CanGoForward());
+  WatchHistory();
 }
 
 void PreviewView::Back() {
-  if (CanGoBack()) GoTo(history_.Back());
+  if (CanGoBack()) Move(true);
 }
 
 void PreviewView::Forward() {
-  if (CanGoForward()) GoTo(history_.Forward());
+  if (CanGoForward()) Move(false);
 }
 
-void PreviewView::OnUrlChanged(const QUrl& url) {
-  if (!PathOfProjectUrl(url)) return;  // an empty view is no page of the history
-  if (moving_in_history_) {
-    moving_in_history_ = false;
-    return;
+void PreviewView::ReportHistory() {
+  const std::pair<bool, bool> now{CanGoBack(), CanGoForward()};
+  if (now == reported_history_) return;
+  reported_history_ = now;
+  emit historyChanged(now.first, now.second);
+}
+
+void PreviewView::WatchHistory() {
+  history_watch_ticks_ = 50;
+  history_watch_.start();
+}
+
+void PreviewView::OnLoadFinished() {
+  if (forget_history_ && PathOfProjectUrl(page_->url())) {
+    forget_history_ = false;
+    page_->history()->clear();
   }
-  const bool back = CanGoBack(), forward = CanGoForward();
-  const size_t size = history_.size();
-  history_.Visit(url);
-  if (back != CanGoBack() || forward != CanGoForward() || size != history_.size())
-    emit historyChanged(CanGoBack(), CanGoForward());
+  ReportHistory();
 }
 
 void PreviewView::contextMenuEvent(QContextMenuEvent* event) { popRightClick->popup(event->globalPos()); }

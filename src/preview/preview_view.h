@@ -1,14 +1,15 @@
 // The main window's view HTML: the project's pages as the output's readers will see
 // them, before anything is built. It reads the disk only through the project scheme,
-// sends no request anywhere (every other scheme is refused before it leaves), keeps its
-// own history of at most ten pages for Back and Forward (the context menu and
-// Alt+arrows), copies and selects all on Ctrl+C and Ctrl+A, and shows title tooltips
+// sends no request anywhere (every other scheme is refused before it leaves), goes
+// Back and Forward (the context menu and Alt+arrows) over at most ten pages, frames
+// included, copies and selects all on Ctrl+C and Ctrl+A, and shows title tooltips
 // with their own timing.
 #pragma once
 
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -16,7 +17,6 @@
 
 #include <string>
 
-#include "preview/preview_history.h"
 #include "preview/preview_page.h"
 #include "preview/title_tooltip.h"
 #include "project/settings.h"
@@ -41,12 +41,16 @@ class PreviewView : public QWebEngineView {
   // Forgets the history and shows nothing.
   void Clear();
 
-  bool CanGoBack() const { return history_.CanGoBack(); }
-  bool CanGoForward() const { return history_.CanGoForward(); }
+  // How many pages the history holds: Back reaches the nine before the newest at most.
+  static constexpr int kMaxHistoryPages = 10;
+
+  // The history is the engine's own, so that Back brings a frame a person sent
+  // elsewhere back to its page; a frameset counts as one page per step taken in it.
+  bool CanGoBack() const;
+  bool CanGoForward() const;
   // menZurueck and menVorwaerts: one page back or forward, when there is one.
   void Back();
   void Forward();
-  const PreviewHistory& OwnHistory() const { return history_; }
 
   PreviewPage* page() const { return page_; }
   // Whether the view reads links as a web server would (see ProjectFileFinder).
@@ -71,17 +75,26 @@ class PreviewView : public QWebEngineView {
 
  private:
   void ApplySettings();
-  void OnUrlChanged(const QUrl& url);
   bool HTMLKeyDown(const QKeyEvent& key);
-  void GoTo(const QUrl& url);
+  void Move(bool back);
+  // Sends historyChanged when Back or Forward became possible or impossible.
+  void ReportHistory();
+  // A frame moves: the engine adds it to its history without a signal, so the history
+  // is looked at again for a few seconds.
+  void WatchHistory();
+  void OnLoadFinished();
 
   // Shared with the scheme handler and the page, which the profile may outlive.
   std::shared_ptr<ProjectFileFinder> finder_;
   QWebEngineProfile* profile_;
   PreviewPage* page_;
   TitleTooltip* tooltip_;
-  PreviewHistory history_;
-  bool moving_in_history_ = false;
+  std::pair<bool, bool> reported_history_{false, false};
+  QTimer history_watch_;
+  int history_watch_ticks_ = 0;
+  // The next page of the project starts the history afresh (after Clear, what the view
+  // showed instead is no page of it).
+  bool forget_history_ = true;
   QPointer<QWidget> watched_input_;
 };
 
