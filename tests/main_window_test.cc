@@ -137,6 +137,17 @@ TEST_F(MainWindowTest, TheCloseQueryAsksOnlyForUnsavedChanges) {
   EXPECT_TRUE(window.CloseQuery());
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[0], QStringLiteral("Tavrin|Do you want to save the current project?"));
+
+  // Yes closes only once the project is saved: a save that fails keeps the window open.
+  ASSERT_TRUE(window.OpenProject(QString::fromStdString(Project("p.tvp", dir / "out.tvx"))));
+  window.SetStartPage(QString::fromStdString(start));
+  std::filesystem::remove(dir / "p.tvp");
+  std::filesystem::create_directory(dir / "p.tvp");  // nothing can be written in its place
+  messages.answer = MessageService::Answer::kYes;
+  EXPECT_FALSE(window.CloseQuery());
+  std::filesystem::remove(dir / "p.tvp");
+  EXPECT_TRUE(window.CloseQuery());
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "p.tvp"));
 }
 
 TEST_F(MainWindowTest, CreateHelpAndLanguage) {

@@ -492,7 +492,9 @@ bool TfrmHaupt::CloseQuery() {
       MessageService::Current().Show(this, QStringLiteral("Tavrin"), Message(Msg::kSaveProjectQuestion),
                                      MessageService::Icon::kQuestion, MessageService::Buttons::kYesNoCancel);
   if (answer == MessageService::Answer::kCancel) return false;
-  if (answer == MessageService::Answer::kYes) Save();  // closes even when the save did not happen
+  // Yes closes only once the project is saved: after a cancelled Save as or a failed
+  // save the window stays, so the changes are not lost; No is the way to drop them.
+  if (answer == MessageService::Answer::kYes) return Save();
   return true;
 }
 
