@@ -407,7 +407,9 @@ TEST_F(PreviewTest, BackReachesNinePagesAndTheStepsTakenInAFrame) {
   dir.Write("site/a.htm", "<html><body style='background:#ff0'>page a</body></html>");
   dir.Write("site/b.htm", "<html><body style='background:#0f0'>page b</body></html>");
   view->Clear();
-  EXPECT_FALSE(view->menZurueck->isEnabled());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !PathOfProjectUrl(view->url()); }));
+  Settle();
+  EXPECT_FALSE(view->menZurueck->isEnabled()) << "the empty view leads back to nothing";
   EXPECT_FALSE(view->menVorwaerts->isEnabled());
   Show("frames.htm");
   const QPoint right_probe(view->width() * 3 / 4, view->height() - 20);

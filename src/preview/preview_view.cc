@@ -8,7 +8,7 @@
 #include <QWebEngineSettings>
 
 #include <algorithm>
-#include <utility>
+#include <tuple>
 
 #include "preview/include_values.h"
 #include "preview/project_scheme.h"
@@ -115,12 +115,14 @@ void PreviewView::Clear() {
   ReportHistory();
 }
 
+// Until the first page of the project after Clear has loaded, what the engine still
+// holds (the page before, the empty view) is no page of the history.
 bool PreviewView::CanGoBack() const {
   const QWebEngineHistory* history = page_->history();
-  return history->currentItemIndex() > std::max(0, history->count() - kMaxHistoryPages);
+  return !forget_history_ && history->currentItemIndex() > std::max(0, history->count() - kMaxHistoryPages);
 }
 
-bool PreviewView::CanGoForward() const { return page_->history()->canGoForward(); }
+bool PreviewView::CanGoForward() const { return !forget_history_ && page_->history()->canGoForward(); }
 
 void PreviewView::Move(bool back) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -141,10 +143,12 @@ void PreviewView::Forward() {
 }
 
 void PreviewView::ReportHistory() {
-  const std::pair<bool, bool> now{CanGoBack(), CanGoForward()};
+  const QWebEngineHistory* history = page_->history();
+  const std::tuple<int, int, bool, bool> now{history->count(), history->currentItemIndex(), CanGoBack(),
+                                             CanGoForward()};
   if (now == reported_history_) return;
   reported_history_ = now;
-  emit historyChanged(now.first, now.second);
+  emit historyChanged(CanGoBack(), CanGoForward());
 }
 
 void PreviewView::WatchHistory() {

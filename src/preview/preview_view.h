@@ -16,6 +16,7 @@
 #include <memory>
 
 #include <string>
+#include <tuple>
 
 #include "preview/preview_page.h"
 #include "preview/title_tooltip.h"
@@ -63,7 +64,8 @@ class PreviewView : public QWebEngineView {
   QAction* menVorwaerts = nullptr;
 
  signals:
-  // HTMLHistoryChange: Back or Forward became possible or impossible.
+  // HTMLHistoryChange: a page was added to the history or left for another one, or Back
+  // or Forward became possible or impossible.
   void historyChanged(bool can_go_back, bool can_go_forward);
   // HTMLHotSpotTargetCovered: the address of the link under the mouse (empty: none),
   // as a path for the project's files.
@@ -77,7 +79,8 @@ class PreviewView : public QWebEngineView {
   void ApplySettings();
   bool HTMLKeyDown(const QKeyEvent& key);
   void Move(bool back);
-  // Sends historyChanged when Back or Forward became possible or impossible.
+  // Sends historyChanged when the history changed: a page was added or left, or Back or
+  // Forward became possible or impossible.
   void ReportHistory();
   // A frame moves: the engine adds it to its history without a signal, so the history
   // is looked at again for a few seconds.
@@ -89,7 +92,7 @@ class PreviewView : public QWebEngineView {
   QWebEngineProfile* profile_;
   PreviewPage* page_;
   TitleTooltip* tooltip_;
-  std::pair<bool, bool> reported_history_{false, false};
+  std::tuple<int, int, bool, bool> reported_history_{0, 0, false, false};  // count, current, back, forward
   QTimer history_watch_;
   int history_watch_ticks_ = 0;
   // The next page of the project starts the history afresh (after Clear, what the view
