@@ -13,6 +13,7 @@
 #include "reader/viewer_texts.h"
 #include "ui_common/mime_types.h"
 #include "viewer/entry_device.h"
+#include "viewer/entry_url.h"
 
 namespace tavrin {
 
@@ -92,8 +93,7 @@ void EntrySchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     FailRefused(job, Refusal::kHost);
     return;
   }
-  UrlTarget target =
-      TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
+  UrlTarget target = TargetOfUrl(url);
   if (target.kind == UrlTarget::Kind::kEntry) {
     ReplyWithEntry(job, target.entry);
   } else if (target.kind == UrlTarget::Kind::kOutsideFile) {

@@ -7,6 +7,7 @@
 #include "project/file_kinds.h"
 #include "reader/entry_urls.h"
 #include "ui_common/request_guard.h"
+#include "viewer/entry_url.h"
 
 namespace tavrin {
 
@@ -27,8 +28,7 @@ ViewerPage::ViewerPage(ViewerDocument& document, QWebEngineProfile* profile, QOb
 ViewerPage::Target ViewerPage::TargetOf(const QUrl& url, size_t& entry) const {
   const QString scheme = url.scheme();
   if (scheme == QLatin1String(kEntryScheme)) {
-    UrlTarget target =
-        TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
+    UrlTarget target = TargetOfUrl(url);
     if (only_entry_ != 0 && (target.kind != UrlTarget::Kind::kEntry || target.entry != only_entry_))
       return Target::kRefused;
     if (target.kind == UrlTarget::Kind::kEntry && target.entry >= 1 && target.entry <= document_.EntryCount()) {

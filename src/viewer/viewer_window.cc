@@ -43,6 +43,7 @@
 #include "reader/extra_file_name.h"
 #include "ui_common/desktop_opener.h"
 #include "ui_common/toolkit_translations.h"
+#include "viewer/entry_url.h"
 #include "viewer/password_check.h"
 
 namespace tavrin {
@@ -420,8 +421,7 @@ void ViewerWindow::ApplyWindowSettings() {
 
 QString ViewerWindow::ShownAddress(const QUrl& url) const {
   if (url.scheme() != QLatin1String(kEntryScheme)) return url.toString();
-  UrlTarget target =
-      TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
+  UrlTarget target = TargetOfUrl(url);
   QString fragment = url.hasFragment() ? QLatin1Char('#') + url.fragment() : QString();
   if (target.kind == UrlTarget::Kind::kEntry) return FromUtf8(document_.EntryName(target.entry)) + fragment;
   if (target.kind == UrlTarget::Kind::kOutsideFile) return FromUtf8(target.relative_path) + fragment;
@@ -524,8 +524,7 @@ void ViewerWindow::ShowContextMenu(const QPoint& position) {
 
 size_t ViewerWindow::EntryOfImage(const QUrl& url) const {
   if (url.scheme() != QLatin1String(kEntryScheme) || url.host() != QLatin1String(kEntryHost)) return 0;
-  UrlTarget target =
-      TargetOfUrl(url.path(QUrl::FullyEncoded).toStdString(), url.query(QUrl::FullyEncoded).toStdString());
+  UrlTarget target = TargetOfUrl(url);
   if (target.kind != UrlTarget::Kind::kEntry || document_.EntryName(target.entry).empty()) return 0;
   return target.entry;
 }
