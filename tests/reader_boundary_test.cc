@@ -41,6 +41,7 @@ TEST(ExtraFileNameTest, KeepsACleanedExtensionAndNothingOfThePath) {
       {10, "", "10-file", "image-10"},
       {11, "...", "11-file", "image-11"},
       {12, "tune.mid\n", "12-tune.mid", "tune.mid"},
+      {14, "a|b>c.gif", "14-a_b_c.gif", "a_b_c.gif"},
       {13, std::string(300, 'a') + "." + std::string(30, 'z'),
        "13-" + std::string(40, 'a') + "." + std::string(10, 'z'), std::string(40, 'a') + "." + std::string(10, 'z')},
   };
