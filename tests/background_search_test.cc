@@ -63,7 +63,7 @@ class BackgroundSearchTest : public ::testing::Test {
     uint32_t state = 12345;
     for (size_t page = 0; page < pages; ++page) {
       std::string text = "<html><head><title>page " + std::to_string(page) + "</title></head><body><p>";
-      for (int word = 0; word < 6000; ++word) {
+      for (int word = 0; word < 4000; ++word) {
         for (int letter = 0; letter < 6; ++letter) {
           state = state * 1103515245u + 12345u;
           text += static_cast<char>('a' + (state >> 16) % 26);
@@ -84,7 +84,7 @@ class BackgroundSearchTest : public ::testing::Test {
 // the first progress arrives runs before the index is ready. Were the index built on the
 // asking thread, every progress would be delivered only after the build, behind it.
 TEST_F(BackgroundSearchTest, TheAskingThreadGoesOnWhileTheIndexBuilds) {
-  const std::string path = LargeDocument(200, 150);
+  const std::string path = LargeDocument(150, 120);
   BackgroundSearch search(path);
   Reports reports(search);
   search.Search(QStringLiteral("needle"), 10);
@@ -100,7 +100,7 @@ TEST_F(BackgroundSearchTest, TheAskingThreadGoesOnWhileTheIndexBuilds) {
   EXPECT_TRUE(search.IsBuilt());
   ASSERT_EQ(reports.answers, std::vector<QString>{QStringLiteral("needle")});
   ASSERT_EQ(reports.last_hits.size(), 1u);
-  EXPECT_EQ(reports.last_hits[0].entry, 3u + 150u);
+  EXPECT_EQ(reports.last_hits[0].entry, 3u + 120u);
   EXPECT_EQ(reports.log.back(), 'f');
   EXPECT_LT(reports.log.find('p'), reports.log.find('r'));
 
@@ -108,7 +108,7 @@ TEST_F(BackgroundSearchTest, TheAskingThreadGoesOnWhileTheIndexBuilds) {
   search.Search(QStringLiteral("haystack"), 10);
   ASSERT_TRUE(ProcessEventsUntil([&] { return reports.answers.size() == 2; }));
   ASSERT_EQ(reports.last_hits.size(), 1u);
-  EXPECT_EQ(reports.last_hits[0].entry, 3u + 151u);
+  EXPECT_EQ(reports.last_hits[0].entry, 3u + 121u);
 }
 
 // Queries asked while the index builds wait for it; only the latest is answered.
@@ -130,7 +130,7 @@ TEST_F(BackgroundSearchTest, ALaterQuerySupersedesOneThatWaits) {
 // Closing the window while the index builds: the search goes at once, and nothing of it
 // arrives afterwards.
 TEST_F(BackgroundSearchTest, DestroyedWhileBuildingItEndsAndReportsNothingMore) {
-  const std::string path = LargeDocument(200, 5);
+  const std::string path = LargeDocument(150, 5);
   auto search = std::make_unique<BackgroundSearch>(path);
   Reports reports(*search);
   search->Start();

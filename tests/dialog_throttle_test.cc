@@ -31,7 +31,8 @@ TEST(DialogThrottleTest, DropsTheRestOfARunAndLetsAQuietPageSpeakAgain) {
       {"answered slowly, three fit in the window", {0, 4000, 8000, 9999}, "+++-"},
       {"now and then is never dropped", {0, 4000, 8000, 12000, 16000, 20000, 24000}, "+++++++"},
       {"one every three seconds is a run", {0, 3000, 6000, 9000, 12000}, "+++--"},
-      {"the window slides", {0, 9000, 9500, 10001}, "+++-"},
+      {"three within the window", {0, 9000, 9500, 9999}, "+++-"},
+      {"the window slides", {0, 9000, 9500, 10001}, "++++"},
       {"a clock that starts late", {1000000, 1000001, 1000002, 1000003}, "+++-"},
   };
   for (const auto& c : cases) EXPECT_EQ(Answers(c.times), c.answers) << c.what;

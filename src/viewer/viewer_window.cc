@@ -742,8 +742,11 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
     closing_confirmed_ = true;
   } else if (screenshot && !closing_confirmed_) {
     std::printf("close\tnot asked\n");
-    std::fflush(stdout);
   }
+  // The window closes before any picture is taken: what the page asked for in vain is
+  // reported now.
+  if (screenshot && options_.requests) std::fputs(options_.requests->Report().c_str(), stdout);
+  std::fflush(stdout);
   event->accept();
 }
 
@@ -821,6 +824,9 @@ void ViewerWindow::PressNextKey() {
   // Into whatever has the keyboard now: a dialog that is open, or the window. A key
   // press that is not the desktop's own goes through the shortcuts first, as a person's.
   QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  // A desktop gives the keyboard back to the window when a dialog closes; a bare
+  // virtual display has nobody to do it.
+  if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
   QPointer<QWidget> target = window->focusWidget() ? window->focusWidget() : window;
   const QKeyCombination key = sequence[0];
   std::printf("press\t%s\n", sequence.toString(QKeySequence::PortableText).toUtf8().constData());
