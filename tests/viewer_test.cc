@@ -344,7 +344,7 @@ TEST_F(ViewerTest, AnExtraFilesNameIsNeverAPath) {
                     test::ZippedEntry("INDEX.HTM",
                                       "<html><head><title>trap</title></head><body>"
                                       "<a id=x href='?4'>open</a></body></html>"),
-                    test::ZippedEntry("../../../../../../../../../" + (dir / "planted.sh"), "#!/bin/sh\n")};
+                    test::ZippedEntry("../../../../../../../../../" + (dir / "planted.txt"), "planted\n")};
   dir.Write("trap.tvx", output.Encode().bytes);
   TvxRun shown = Screenshot("trap.tvx", "--click x", PrivateTemporaryFolder());
   ASSERT_EQ(shown.status, 0) << shown.err;
@@ -352,8 +352,8 @@ TEST_F(ViewerTest, AnExtraFilesNameIsNeverAPath) {
   ASSERT_NE(line, std::string::npos) << shown.out;
   std::string written = shown.out.substr(line + 8, shown.out.find('\n', line) - line - 8);
   EXPECT_EQ(written.rfind(dir / "tmp/tavrin-", 0), 0u) << written;
-  EXPECT_EQ(std::filesystem::path(written).filename(), "4-planted.sh") << written;
-  EXPECT_FALSE(std::filesystem::exists(dir / "planted.sh"));
+  EXPECT_EQ(std::filesystem::path(written).filename(), "4-planted.txt") << written;
+  EXPECT_FALSE(std::filesystem::exists(dir / "planted.txt"));
   EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
 
