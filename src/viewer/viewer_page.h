@@ -32,7 +32,8 @@ class ViewerPage : public QWebEnginePage {
 
   // Whether a dialog of `kind` ("alert", "confirm", "prompt", "leave", "print") that the
   // page's script asks for with `text` may be shown: false once the page has opened more
-  // than a person can answer, and while the window is closing; dialogDropped reports it.
+  // than a person can answer, and while the window is closing. dialogShown or
+  // dialogDropped reports the answer.
   bool AdmitDialog(const QString& kind, const QString& text);
   // The window is closing: every dialog the page asks for from now on is dropped.
   void SetClosing(bool closing) { closing_ = closing; }
