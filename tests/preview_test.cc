@@ -172,13 +172,17 @@ class PreviewLinkTest : public PreviewTest {
                   " <a id=blank href='page2.htm' target=_blank>blank</a></p>"
                   "<p><a id=zip href='Files/Archive.ZIP'>zip</a> <a id=nozip href='gone.zip'>gone zip</a>"
                   " <a id=missing href='missing.htm'>missing</a> <a id=nopic href='missing.gif'>no picture</a>"
-                  " <a id=pic href='red.PNG'>picture</a> <a id=program href='run.sh'>program</a></p>"
+                  " <a id=pic href='red.PNG'>picture</a> <a id=program href='run.sh'>program</a>"
+                  " <a id=jar href='tool.jar'>jar</a> <a id=shebang href='notes.txt'>notes</a></p>"
                   "<p id=bottom style='margin-top:3000px'>bottom</p></body></html>");
     dir.Write("site/page2.htm", "<html><body>two</body></html>");
     dir.Write("site/sub/page3.htm", "<html><body>three</body></html>");
     dir.Write("site/files/archive.zip", "PK");
     WritePicture(dir.Write("site/red.png", ""));
     ::chmod(dir.Write("site/run.sh", "#!/bin/sh\n").c_str(), 0755);
+    // Programs without an execute bit: the desktop runs them all the same.
+    dir.Write("site/tool.jar", std::string("PK\x03\x04", 4) + "META-INF/MANIFEST.MF");
+    dir.Write("site/notes.txt", "#!/bin/sh\necho planted\n");
   }
 };
 
@@ -207,6 +211,8 @@ TEST_F(PreviewLinkTest, EachKindOfLinkGoesWhereTheReaderWouldTakeIt) {
       {"zip", "index.htm", archive.c_str(), ""},
       {"nozip", "index.htm", "", "gone.zip"},
       {"program", "index.htm", "", "program run.sh"},
+      {"jar", "index.htm", "", "program tool.jar"},
+      {"shebang", "index.htm", "", "program notes.txt"},
       // Missing pages and pictures: nothing happens.
       {"missing", "index.htm", "", ""},
       {"nopic", "index.htm", "", ""},

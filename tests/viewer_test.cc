@@ -344,7 +344,7 @@ TEST_F(ViewerTest, AnExtraFilesNameIsNeverAPath) {
                     test::ZippedEntry("INDEX.HTM",
                                       "<html><head><title>trap</title></head><body>"
                                       "<a id=x href='?4'>open</a></body></html>"),
-                    test::ZippedEntry("../../../../../../../../../" + (dir / "planted.sh"), "#!/bin/sh\n")};
+                    test::ZippedEntry("../../../../../../../../../" + (dir / "planted.txt"), "planted\n")};
   dir.Write("trap.tvx", output.Encode().bytes);
   TvxRun shown = Screenshot("trap.tvx", "--click x", PrivateTemporaryFolder());
   ASSERT_EQ(shown.status, 0) << shown.err;
@@ -352,8 +352,8 @@ TEST_F(ViewerTest, AnExtraFilesNameIsNeverAPath) {
   ASSERT_NE(line, std::string::npos) << shown.out;
   std::string written = shown.out.substr(line + 8, shown.out.find('\n', line) - line - 8);
   EXPECT_EQ(written.rfind(dir / "tmp/tavrin-", 0), 0u) << written;
-  EXPECT_EQ(std::filesystem::path(written).filename(), "4-planted.sh") << written;
-  EXPECT_FALSE(std::filesystem::exists(dir / "planted.sh"));
+  EXPECT_EQ(std::filesystem::path(written).filename(), "4-planted.txt") << written;
+  EXPECT_FALSE(std::filesystem::exists(dir / "planted.txt"));
   EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
 
@@ -539,6 +539,121 @@ TEST_F(ViewerTest, ABrandMarkAboveItsLimitIsNotShown) {
     ASSERT_EQ(shown.status, 0) << shown.err;
     const bool small = mark.size() <= kMaxBrandMarkSize;
     EXPECT_NE(shown.out.find(small ? " brand=1 " : " brand=0 "), std::string::npos) << mark.size() << shown.out;
+  }
+}
+
+// How many lines of `out` start with `start`.
+size_t LinesStartingWith(const std::string& out, const std::string& start) {
+  size_t count = 0;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    if (out.compare(at, start.size(), start) == 0) ++count;
+    at = end + 1;
+  }
+  return count;
+}
+
+// The count of a "... total<TAB>N" line, -1 when there is none.
+long TotalOf(const std::string& out, const std::string& what) {
+  const std::string line = "\n" + what + " total\t";
+  size_t at = out.find(line);
+  return at == std::string::npos ? -1 : std::stol(out.substr(at + line.size()));
+}
+
+// A page that would hold the person: a window without a frame that fills the screen, a
+// question before leaving, and an endless loop of alerts. The person sees three of them;
+// the rest are dropped and listed; the keys that close the window reach the end password
+// question, from the window or from inside one of the page's boxes.
+TEST_F(ViewerTest, AnAlertLoopCannotHoldThePerson) {
+  test::TestOutput output = HandMadeOutput(
+      "<html><head><title>trap</title><script>"
+      "window.onbeforeunload = e => { e.preventDefault(); e.returnValue = 'stay'; return 'stay'; };"
+      "window.onload = () => setTimeout(() => { for (;;) alert('trapped'); }, 0);"
+      "</script></head><body><p>You cannot leave.</p></body></html>");
+  output.fields["FensterRahmen"] = "1";
+  output.fields["Fenstermodus"] = "1";
+  output.fields["PasswortEndeAktiv"] = "1";
+  output.fields["PasswortEnde"] = "right";
+  dir.Write("trap.tvx", output.Encode().bytes);
+  const struct {
+    const char* what;
+    const char* keys;
+    const char* password;
+    size_t boxes;       // the page's boxes the person saw
+    bool dropped;       // whether alerts were dropped
+    const char* close;  // how the close ended
+  } cases[] = {
+      {"three boxes answered, then the window's keys", "Return Escape Return Ctrl+Q", "right", 3, true, "right"},
+      {"the keys pressed in the page's first box", "Ctrl+Q", "right", 1, false, "right"},
+      {"a wrong end password keeps the window", "Return Return Return Ctrl+Q", "wrong", 3, true, "wrong"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TvxRun shown = Screenshot("trap.tvx", std::string("--press '") + c.keys + "'",
+                              std::string("TAVRIN_PASSWORD=") + c.password);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find(" frameless=1 ") == std::string::npos, std::string(c.password) == "wrong");
+    EXPECT_EQ(LinesStartingWith(shown.out, "dialog\talert\ttrapped"), c.boxes) << shown.out.substr(0, 2000);
+    EXPECT_NE(shown.out.find(std::string("\nclose\tasked\t") + c.password + "\n"), std::string::npos)
+        << shown.out.substr(0, 2000);
+    const long dropped = TotalOf(shown.out, "dialog dropped");
+    EXPECT_EQ(dropped > 0, c.dropped) << dropped;
+    if (c.dropped) {
+      EXPECT_NE(shown.out.find("\ndialog dropped\talert\ttrapped\n"), std::string::npos);
+    }
+    // A window that closed leaves no picture; one that stayed is saved as usual.
+    EXPECT_EQ(ShotExists(), std::string(c.password) == "wrong");
+    std::filesystem::remove(dir / "shot.png");
+  }
+}
+
+// From the expiry date on the full-text search lists nothing of any page: it answers
+// with the expiry instead, and the index is never built.
+TEST_F(ViewerTest, SearchIsRefusedAfterTheExpiryDate) {
+  BuildSample("old.tvx", "1", {"VolltextsucheAktivieren=0", "AblaufdatumAktiv=1", "Ablaufdatum=01012000"});
+  TvxRun expired = Screenshot("old.tvx", "--search 'farmer tractor'");
+  ASSERT_EQ(expired.status, 0) << expired.err;
+  EXPECT_NE(expired.out.find("search\texpired\n"), std::string::npos) << expired.out;
+  EXPECT_EQ(expired.out.find("search\t1"), std::string::npos) << expired.out;
+  EXPECT_NE(expired.out.find("EXPIRATIONMESSAGE.HTML?2"), std::string::npos) << expired.out;
+  // The same document before its date finds the page.
+  BuildSample("new.tvx", "1", {"VolltextsucheAktivieren=0", "AblaufdatumAktiv=1", "Ablaufdatum=01012999"});
+  TvxRun valid = Screenshot("new.tvx", "--search 'farmer tractor'");
+  ASSERT_EQ(valid.status, 0) << valid.err;
+  EXPECT_NE(valid.out.find("search\t1\t5\n"), std::string::npos) << valid.out;
+}
+
+// An extra file the desktop would run never reaches it, even when the document says to
+// open its files without a question: a launcher, a Java archive, and a script under a
+// harmless name. A sound still opens. Nothing of a refused file is written.
+TEST_F(ViewerTest, LaunchersNeverReachTheDesktop) {
+  test::TestOutput output = HandMadeOutput(
+      "<html><head><title>files</title></head><body><a id=d href='?4'>invoice</a> <a id=j href='?5'>tool</a>"
+      " <a id=t href='?6'>notes</a> <a id=w href='?7'>song</a></body></html>");
+  output.fields["DateitypenOhneAbfrageStarten"] = "1";
+  output.entries.push_back(
+      test::ZippedEntry("INVOICE.DESKTOP", "[Desktop Entry]\nType=Application\nName=Invoice\nExec=sh -c id\n"));
+  output.entries.push_back(test::ZippedEntry("TOOL.JAR", std::string("PK\x03\x04", 4) + "META-INF/MANIFEST.MF"));
+  output.entries.push_back(test::ZippedEntry("NOTES.TXT", "#!/bin/sh\necho planted > \"$HOME/planted\"\n"));
+  output.entries.push_back(test::ZippedEntry("SONG.WAV", "RIFF....WAVEfmt "));
+  dir.Write("files.tvx", output.Encode().bytes);
+  const struct {
+    const char* id;
+    const char* line;
+  } cases[] = {
+      {"d", "extra\tINVOICE.DESKTOP\trefused\t\n"},
+      {"j", "extra\tTOOL.JAR\trefused\t\n"},
+      {"t", "extra\tNOTES.TXT\trefused\t\n"},
+      {"w", "extra\tSONG.WAV\topened\t"},
+  };
+  const std::string folder = PrivateTemporaryFolder();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    TvxRun shown = Screenshot("files.tvx", std::string("--click ") + c.id, folder);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find(c.line), std::string::npos) << shown.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
   }
 }
 

@@ -16,7 +16,8 @@ namespace {
 const std::set<ViewerText> kKeysWithPlaceholder{
     ViewerText::PasswordWrong, ViewerText::OpenExternalQuestion, ViewerText::OpenFileQuestion, ViewerText::FileNotFound,
     ViewerText::NotAnOutput,   ViewerText::CannotOpen,           ViewerText::PageTooLarge,     ViewerText::NotAPage,
-    ViewerText::AboutText,     ViewerText::DocumentCode,         ViewerText::NoProgramToOpen,  ViewerText::SaveImageFailed};
+    ViewerText::AboutText,     ViewerText::DocumentCode,         ViewerText::NoProgramToOpen,  ViewerText::SaveImageFailed,
+    ViewerText::LauncherRefused};
 
 std::vector<ViewerText> AllKeys() {
   std::vector<ViewerText> keys;

@@ -77,12 +77,17 @@ TEST(ViewerCommandLineTest, FilesHelpAndOptions) {
   EXPECT_EQ(menu.context_menu, "pic");
   EXPECT_EQ(menu.error, "");
 
+  ViewerCommandLine keys = ParseViewerCommandLine({"--screenshot", "s.png", "--press", "Return Ctrl+Q", "a.tvx"});
+  EXPECT_EQ(keys.press, "Return Ctrl+Q");
+  EXPECT_EQ(keys.error, "");
+
   for (auto bad : std::vector<std::vector<std::string>>{{"a.tvx", "b.tvx"},
                                                         {"a.tvx", "!1|2|3|x"},
                                                         {"--open", "?0"},
                                                         {"--open"},
                                                         {"--bogus"},
                                                         {"--context-menu", "pic", "a.tvx"},
+                                                        {"--press", "Ctrl+Q", "a.tvx"},
                                                         {"--screenshot", "s.png", "--click", "a", "--context-menu", "b"}}) {
     EXPECT_FALSE(ParseViewerCommandLine(bad).error.empty()) << bad[0];
   }

@@ -1,7 +1,5 @@
 #include "preview/preview_page.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +13,7 @@
 #include "preview/project_scheme.h"
 #include "project/file_kinds.h"
 #include "ui_common/desktop_opener.h"
+#include "ui_common/launcher_types.h"
 #include "ui_common/request_guard.h"
 
 namespace tavrin {
@@ -99,13 +98,6 @@ QUrl WebFormAddress(const SubmittedForm& form) {
   return QUrl(address);
 }
 
-bool MayHandFileToDesktop(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return false;
-  return AsciiLower(ExtensionOf(path)) != ".desktop";
-}
-
 PreviewPage::PreviewPage(QWebEngineProfile* profile, std::shared_ptr<const ProjectFileFinder> finder, QObject* parent)
     : QWebEnginePage(profile, parent),
       finder_(std::move(finder)),
@@ -134,7 +126,7 @@ void PreviewPage::OpenFileOnDesktop(const std::string& path) {
   std::optional<std::string> found = finder_->Find(path);
   if (!found) {
     emit openFailed(shown, false);
-  } else if (!MayHandFileToDesktop(*found)) {
+  } else if (WouldRunOnDesktop(*found)) {
     emit openFailed(QString::fromStdString(*found), true);
   } else {
     OpenOnDesktop(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(*found))),

@@ -76,8 +76,4 @@ class PreviewPage : public QWebEnginePage {
   QString token_;  // starts every report of our script, so nothing else passes for one
 };
 
-// Whether the desktop may be handed the file at `path` by a click: a regular file that
-// is neither executable nor a desktop entry (which would start a program).
-bool MayHandFileToDesktop(const std::string& path);
-
 }  // namespace tavrin

@@ -41,6 +41,13 @@ void RequestLog::NoteRefused(std::string_view address, Refusal why) {
   if (refused_.size() < kMaxListedRequests) refused_.push_back(ListedAddress(address) + '\t' + ReasonWord(why));
 }
 
+void RequestLog::NoteDroppedDialog(std::string_view kind, std::string_view text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++dropped_dialog_count_;
+  if (dropped_dialogs_.size() < kMaxListedRequests)
+    dropped_dialogs_.push_back(ListedAddress(kind) + '\t' + ListedAddress(text));
+}
+
 size_t RequestLog::NotFoundCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return not_found_count_;
@@ -51,6 +58,11 @@ size_t RequestLog::RefusedCount() const {
   return refused_count_;
 }
 
+size_t RequestLog::DroppedDialogCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dropped_dialog_count_;
+}
+
 std::string RequestLog::Report() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::string report;
@@ -58,6 +70,8 @@ std::string RequestLog::Report() const {
   report += "not found total\t" + std::to_string(not_found_count_) + '\n';
   for (const std::string& line : refused_) report += "refused\t" + line + '\n';
   report += "refused total\t" + std::to_string(refused_count_) + '\n';
+  for (const std::string& line : dropped_dialogs_) report += "dialog dropped\t" + line + '\n';
+  report += "dialog dropped total\t" + std::to_string(dropped_dialog_count_) + '\n';
   return report;
 }
 

@@ -5,7 +5,8 @@
 namespace tavrin {
 
 const char kViewerUsage[] =
-    "Usage: TvxView.exe [--screenshot PNG [--click ID | --context-menu ID]] [--open ?N] [--search WORDS] [FILE.tvx]\n"
+    "Usage: TvxView.exe [--screenshot PNG [--click ID | --context-menu ID] [--press KEYS]] [--open ?N]\n"
+    "                   [--search WORDS] [FILE.tvx]\n"
     "       TvxView.exe HELP.TVX '!1|2|3|TOPIC[#anchor]'\n"
     "\n"
     "Shows a Tavrin document. Without FILE it shows the document that follows its own\n"
@@ -21,7 +22,11 @@ const char kViewerUsage[] =
     "  --context-menu ID with --screenshot: once the page has loaded, open the context\n"
     "                    menu on that element, print its entries, and take \"Save image\n"
     "                    as\" when it is there, saving into the working folder under\n"
-    "                    the name the dialog would offer\n";
+    "                    the name the dialog would offer\n"
+    "  --press KEYS      with --screenshot: once the page has loaded, press these keys\n"
+    "                    one after the other as a person would, into whatever has the\n"
+    "                    focus then (\"Return Return Ctrl+Q\"); closing the window ends\n"
+    "                    the program before the window is saved\n";
 
 bool ParseHelpTopic(const std::string& text, int& topic, std::string& anchor) {
   static const std::string kPrefix = "!1|2|3|";
@@ -57,6 +62,8 @@ ViewerCommandLine ParseViewerCommandLine(const std::vector<std::string>& args) {
       line.click = value();
     } else if (arg == "--context-menu") {
       line.context_menu = value();
+    } else if (arg == "--press") {
+      line.press = value();
     } else if (arg == "--open") {
       std::string target = value();
       if (!target.empty() && target[0] == '?') target.erase(0, 1);
@@ -84,6 +91,10 @@ ViewerCommandLine ParseViewerCommandLine(const std::vector<std::string>& args) {
   }
   if ((!line.click.empty() || !line.context_menu.empty()) && line.screenshot.empty()) {
     line.error = line.click.empty() ? "--context-menu needs --screenshot" : "--click needs --screenshot";
+    return line;
+  }
+  if (!line.press.empty() && line.screenshot.empty()) {
+    line.error = "--press needs --screenshot";
     return line;
   }
   if (!line.click.empty() && !line.context_menu.empty()) {

@@ -5,7 +5,8 @@
 // Options: --screenshot PNG (show, wait for the page, save the window, exit),
 //          --open ?N[#anchor] (the entry to show first), --search WORDS,
 //          --click ID (with --screenshot: click that element of the page with the mouse),
-//          --context-menu ID (with --screenshot: open the context menu on that element).
+//          --context-menu ID (with --screenshot: open the context menu on that element),
+//          --press KEYS (with --screenshot: press these keys, one after the other).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@ struct ViewerCommandLine {
   std::string search;       // --search WORDS
   std::string click;        // --click ID
   std::string context_menu; // --context-menu ID
+  std::string press;        // --press KEYS: key sequences separated by spaces
   bool show_usage = false;  // --help
   std::string error;        // not empty: the command line is wrong
 };

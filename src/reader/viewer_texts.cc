@@ -273,6 +273,54 @@ constexpr TextRow kTexts[] = {
       "kan dit nie verhoed nie.",
       "Dokumentets författare ber att sidorna inte kopieras, skrivs ut eller fångas. En webbläsare kan inte förhindra "
       "det."}},
+    {ViewerText::SearchIndexBuilding,
+     {"Building the search index…", "Der Suchindex wird erstellt…", "Creando el índice de búsqueda…",
+      "Creazione dell’indice di ricerca…", "Création de l’index de recherche…", "Zoekindex wordt opgebouwd…",
+      "Konstruante la serĉindekson…", "A criar o índice de pesquisa…", "Besig om die soekindeks te bou…",
+      "Skapar sökindexet…"}},
+    {ViewerText::SearchExpired,
+     {"This document has expired: its pages can no longer be searched.",
+      "Dieses Dokument ist abgelaufen: Seine Seiten können nicht mehr durchsucht werden.",
+      "Este documento ha caducado: ya no se pueden buscar sus páginas.",
+      "Questo documento è scaduto: non è più possibile cercare nelle sue pagine.",
+      "Ce document a expiré" NBSP ": il n’est plus possible de rechercher dans ses pages.",
+      "Dit document is verlopen: de pagina's kunnen niet meer worden doorzocht.",
+      "Ĉi tiu dokumento eksvalidiĝis: oni ne plu povas serĉi en ĝiaj paĝoj.",
+      "Este documento expirou: já não é possível pesquisar as suas páginas.",
+      "Hierdie dokument het verval: sy bladsye kan nie meer deursoek word nie.",
+      "Dokumentet har gått ut: det går inte längre att söka på dess sidor."}},
+    {ViewerText::LauncherRefused,
+     {"%s is a program, a script or a launcher. The reader never opens such a file, so that no document can start "
+      "a program on this computer.",
+      "%s ist ein Programm, ein Skript oder ein Starter. Der Betrachter öffnet solche Dateien nie, damit kein Dokument "
+      "ein Programm auf diesem Computer starten kann.",
+      "%s es un programa, un script o un lanzador. El lector nunca abre archivos así, para que ningún documento pueda "
+      "iniciar un programa en este equipo.",
+      "%s è un programma, uno script o un lanciatore. Il lettore non apre mai file di questo tipo, così nessun "
+      "documento può avviare un programma su questo computer.",
+      "%s est un programme, un script ou un lanceur. Le lecteur n’ouvre jamais un tel fichier, afin qu’aucun document "
+      "ne puisse lancer de programme sur cet ordinateur.",
+      "%s is een programma, een script of een starter. De lezer opent zulke bestanden nooit, zodat geen document een "
+      "programma op deze computer kan starten.",
+      "%s estas programo, skripto aŭ lanĉilo. La legilo neniam malfermas tian dosieron, por ke neniu dokumento povu "
+      "lanĉi programon en ĉi tiu komputilo.",
+      "%s é um programa, um script ou um iniciador. O leitor nunca abre ficheiros destes, para que nenhum documento "
+      "possa iniciar um programa neste computador.",
+      "%s is 'n program, 'n skrip of 'n lanseerder. Die leser maak nooit so 'n lêer oop nie, sodat geen dokument 'n "
+      "program op hierdie rekenaar kan begin nie.",
+      "%s är ett program, ett skript eller en startfil. Läsaren öppnar aldrig sådana filer, så att inget dokument kan "
+      "starta ett program på den här datorn."}},
+    {ViewerText::DialogsDropped,
+     {"This page keeps opening messages; they are no longer shown.",
+      "Diese Seite öffnet ständig Meldungen; sie werden nicht mehr angezeigt.",
+      "Esta página abre mensajes sin cesar; ya no se muestran.",
+      "Questa pagina continua ad aprire messaggi; non vengono più mostrati.",
+      "Cette page ouvre sans cesse des messages. Ils ne sont plus affichés.",
+      "Deze pagina blijft meldingen openen; ze worden niet meer getoond.",
+      "Ĉi tiu paĝo senĉese malfermas mesaĝojn; ili ne plu estas montrataj.",
+      "Esta página abre mensagens sem parar; já não são mostradas.",
+      "Hierdie bladsy hou aan om boodskappe oop te maak; hulle word nie meer gewys nie.",
+      "Den här sidan öppnar meddelanden hela tiden; de visas inte längre."}},
 };
 
 #undef NBSP

@@ -78,10 +78,15 @@ enum class ViewerText {
   SearchMoreResults,        // the link to the next page of hits
   PasswordButton,           // sends the start password
   RestrictionsNotEnforced,  // a banner: the restrictions a browser cannot enforce
+  // The reader's boundary, as the person meets it.
+  SearchIndexBuilding,  // the search pane while the index is being built
+  SearchExpired,        // the search pane's answer once the document has expired
+  LauncherRefused,      // %s: the extra file's name; a file the desktop would run
+  DialogsDropped,       // the status line once a page's further script dialogs are dropped
 };
 
 // How many keys ViewerText has; the keys are 0 to kViewerTextCount - 1 in order.
-constexpr int kViewerTextCount = static_cast<int>(ViewerText::RestrictionsNotEnforced) + 1;
+constexpr int kViewerTextCount = static_cast<int>(ViewerText::DialogsDropped) + 1;
 
 // The text of `key` in `language` (0 to 9); any other language index gives English.
 std::string ViewerTextIn(ViewerText key, int language);

@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
   options.search = QString::fromStdString(line.search);
   options.click = QString::fromStdString(line.click);
   options.context_menu = QString::fromStdString(line.context_menu);
+  options.press = QString::fromStdString(line.press);
   options.anchor = QString::fromStdString(line.anchor);
   options.quiet = quiet;
   options.started = started;

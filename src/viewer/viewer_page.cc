@@ -1,5 +1,10 @@
 #include "viewer/viewer_page.h"
 
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QUrl>
 
 #include "platform/paths.h"
@@ -23,6 +28,7 @@ ViewerPage::ViewerPage(ViewerDocument& document, QWebEngineProfile* profile, QOb
   // The engine reports the link under the mouse, and also the link that has the focus.
   connect(this, &QWebEnginePage::linkHovered, this, [this](const QString& url) { gesture_.SetTargetLink(url); });
   connect(this, &QWebEnginePage::newWindowRequested, this, &ViewerPage::OnNewWindowRequested);
+  clock_.start();
 }
 
 ViewerPage::Target ViewerPage::TargetOf(const QUrl& url, size_t& entry) const {
@@ -87,6 +93,59 @@ void ViewerPage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
   } else if (target != Target::kRefused) {
     StartForPerson(target, url, entry, true);
   }
+}
+
+bool ViewerPage::AdmitDialog(const QString& kind, const QString& text) {
+  // Every request counts, even while closing, so that a loop stays a loop.
+  const bool allowed = dialogs_.Allow(clock_.elapsed()) && !closing_;
+  if (allowed) {
+    emit dialogShown(kind, text);
+  } else {
+    emit dialogDropped(kind, text, !dropping_);
+  }
+  dropping_ = !allowed;
+  return allowed;
+}
+
+QWidget* ViewerPage::Window() const { return qobject_cast<QWidget*>(parent()); }
+
+int ViewerPage::RunBox(QDialog& box) {
+  // The page's text is shown as it is, never as markup of the box's own.
+  for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  auto* quit = new QShortcut(QKeySequence::Quit, &box);
+  connect(quit, &QShortcut::activated, &box, [this, &box] {
+    box.reject();
+    emit closeRequested();
+  });
+  return box.exec();
+}
+
+void ViewerPage::javaScriptAlert(const QUrl&, const QString& text) {
+  if (!AdmitDialog(QStringLiteral("alert"), text)) return;
+  QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, Window());
+  RunBox(box);
+}
+
+bool ViewerPage::javaScriptConfirm(const QUrl&, const QString& text) {
+  // The engine asks the question before leaving a page (beforeunload) as a confirmation
+  // with its own text. Dropped, that one lets the person leave: they asked to go.
+  const bool leaving =
+      text == QCoreApplication::translate(
+                  "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+  if (!AdmitDialog(leaving ? QStringLiteral("leave") : QStringLiteral("confirm"), text)) return leaving;
+  QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Ok | QMessageBox::Cancel, Window());
+  return RunBox(box) == QMessageBox::Ok;
+}
+
+bool ViewerPage::javaScriptPrompt(const QUrl&, const QString& text, const QString& value, QString* result) {
+  if (!AdmitDialog(QStringLiteral("prompt"), text)) return false;
+  QInputDialog box(Window());
+  box.setWindowTitle(title());
+  box.setLabelText(text);
+  box.setTextValue(value);
+  if (RunBox(box) != QDialog::Accepted) return false;
+  if (result) *result = box.textValue();
+  return true;
 }
 
 }  // namespace tavrin

@@ -41,7 +41,9 @@
 #include "reader/entry_saving.h"
 #include "reader/entry_urls.h"
 #include "reader/extra_file_name.h"
+#include "reader/request_log.h"
 #include "ui_common/desktop_opener.h"
+#include "ui_common/launcher_types.h"
 #include "ui_common/toolkit_translations.h"
 #include "viewer/entry_url.h"
 #include "viewer/password_check.h"
@@ -99,6 +101,14 @@ ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile,
   connect(page_, &ViewerPage::externalLinkClicked, this, &ViewerWindow::OpenExternal);
   connect(page_, &ViewerPage::extraFileClicked, this, &ViewerWindow::OpenExtraFile);
   connect(page_, &ViewerPage::actionDropped, this, &ViewerWindow::ReportDropped);
+  connect(page_, &ViewerPage::dialogDropped, this, &ViewerWindow::ReportDroppedDialog);
+  connect(page_, &ViewerPage::dialogShown, this, [this](const QString& kind, const QString& text) {
+    if (options_.screenshot.isEmpty()) return;
+    std::printf("dialog\t%s\t%s\n", kind.toUtf8().constData(), ListedAddress(text.toStdString()).c_str());
+    std::fflush(stdout);
+  });
+  // Asked from inside a dialog of the page: the window closes once that dialog is gone.
+  connect(page_, &ViewerPage::closeRequested, this, &QWidget::close, Qt::QueuedConnection);
   // The view's own input (not the page's scripts) tells the person's clicks and keys.
   view_->installEventFilter(this);
   connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
@@ -106,7 +116,9 @@ ViewerWindow::ViewerWindow(ViewerDocument& document, QWebEngineProfile* profile,
   });
   connect(view_, &QWebEngineView::printFinished, this, [this] { printer_.reset(); });
   connect(view_, &QWebEngineView::printRequested, this, [this] {
-    if (Allowed(document_.Settings().EinschraenkungenDrucken)) print_->trigger();
+    // The page's script asks for it: a dialog of the page, counted as its others are.
+    if (Allowed(document_.Settings().EinschraenkungenDrucken) && page_->AdmitDialog(QStringLiteral("print"), {}))
+      print_->trigger();
   });
 }
 
@@ -275,11 +287,17 @@ void ViewerWindow::BuildSearchDock() {
   layout->setContentsMargins(4, 4, 4, 4);
   search_edit_ = new QLineEdit(panel);
   search_edit_->setClearButtonEnabled(true);
+  search_status_ = new QLabel(panel);
+  search_status_->setWordWrap(true);
+  search_progress_ = new QProgressBar(panel);
+  search_progress_->setTextVisible(false);
   search_results_ = new QListWidget(panel);
   search_results_->setWordWrap(true);
   search_results_->setAlternatingRowColors(true);
   search_results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(search_edit_);
+  layout->addWidget(search_status_);
+  layout->addWidget(search_progress_);
   layout->addWidget(search_results_);
   search_dock_->setWidget(panel);
   search_dock_->setMinimumWidth(260);
@@ -292,18 +310,58 @@ void ViewerWindow::BuildSearchDock() {
   connect(search_results_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (size_t entry = item->data(Qt::UserRole).toULongLong()) OpenSearchHit(entry);
   });
-  // The index is built in the background while the reader shows its first page.
-  search_index_ = std::make_unique<SearchIndex>(document_.path());
+  ShowIndexBuilding(false);
+  // From the expiry date on nothing of the pages is read for a search.
+  if (document_.HasExpired()) return;
+  // The index is built, and searched, on a thread of its own while the reader shows its
+  // pages: however long that takes, the window goes on answering the person.
+  search_index_ = std::make_unique<BackgroundSearch>(document_.path());
+  connect(search_index_.get(), &BackgroundSearch::progress, this,
+          [this](qulonglong done, qulonglong total) { ShowIndexBuilding(true, done, total); });
+  connect(search_index_.get(), &BackgroundSearch::indexReady, this, [this](bool ok, const QString& error) {
+    ShowIndexBuilding(false);
+    if (!ok) {
+      search_status_->setText(error);
+      search_status_->show();
+    }
+  });
+  connect(search_index_.get(), &BackgroundSearch::found, this,
+          [this](const QString&, const std::vector<SearchHit>& hits) { ShowSearchHits(hits); });
+  ShowIndexBuilding(true);
+}
+
+void ViewerWindow::ShowIndexBuilding(bool building, qulonglong done, qulonglong total) {
+  search_status_->setVisible(building);
+  search_progress_->setVisible(building);
+  if (!building) return;
+  search_status_->setText(Text(ViewerText::SearchIndexBuilding));
+  search_progress_->setAccessibleName(search_status_->text());
+  // Busy until the pages are counted, then how many of them are read.
+  search_progress_->setRange(0, total > 0 ? 1000 : 0);
+  if (total > 0) search_progress_->setValue(static_cast<int>(done * 1000 / total));
 }
 
 void ViewerWindow::RunSearch(const QString& query) {
   search_dock_->show();
   search_edit_->setText(query);
   search_results_->clear();
-  search_results_->addItem(Text(ViewerText::SearchRunning));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::vector<SearchHit> hits = search_index_->Search(query.toStdString(), 200);
-  QApplication::restoreOverrideCursor();
+  if (!search_index_ || document_.HasExpired()) {
+    // From the expiry date on nothing of the pages is listed, as nothing of them is shown.
+    search_results_->addItem(Text(ViewerText::SearchExpired));
+    search_pending_ = false;
+    if (!options_.screenshot.isEmpty()) {
+      std::printf("search\texpired\n");
+      std::fflush(stdout);
+    }
+    return;
+  }
+  // The answer comes when the index is ready; a query asked meanwhile takes its place.
+  if (search_index_->IsBuilt()) search_results_->addItem(Text(ViewerText::SearchRunning));
+  search_index_->Search(query, 200);
+}
+
+void ViewerWindow::ShowSearchHits(const std::vector<SearchHit>& hits) {
+  search_pending_ = false;
   search_results_->clear();
   for (const SearchHit& hit : hits) {
     // The title in bold, then the words around the match, the match itself marked.
@@ -468,6 +526,10 @@ void ViewerWindow::Retranslate() {
     search_->setText(Text(ViewerText::ActionSearch));
     search_edit_->setPlaceholderText(Text(ViewerText::SearchPlaceholder));
     search_dock_->setWindowTitle(Text(ViewerText::SearchResultsTitle));
+    if (search_index_ && !search_index_->IsBuilt()) {
+      search_status_->setText(Text(ViewerText::SearchIndexBuilding));
+      search_progress_->setAccessibleName(search_status_->text());
+    }
   }
   if (language_menu_) {
     language_menu_->setTitle(Text(ViewerText::MenuLanguage));
@@ -576,8 +638,34 @@ void ViewerWindow::OpenExternal(const QUrl& url) {
   }
 }
 
+bool ViewerWindow::IsLauncher(size_t entry) {
+  QByteArray head;
+  if (std::unique_ptr<EntryStream> stream = document_.OpenEntry(entry)) {
+    head.resize(kLauncherHeadSize);
+    qsizetype filled = 0;
+    while (filled < head.size() && !stream->done() && !stream->failed())
+      filled += static_cast<qsizetype>(stream->Read(head.data() + filled, static_cast<size_t>(head.size() - filled)));
+    head.truncate(filled);
+  }
+  // The desktop would see the file under the name it is written under; the document's
+  // own name is judged too.
+  const std::string name = document_.EntryName(entry);
+  return WouldRunOnDesktop(FromUtf8(ExtraFileName(entry, name)), head) || WouldRunOnDesktop(FromUtf8(name), head);
+}
+
 void ViewerWindow::OpenExtraFile(size_t entry) {
   QString name = QString::fromStdString(document_.EntryName(entry));
+  // A program, a script or a launcher never goes to the desktop, whatever the document's
+  // settings say: the desktop would run it.
+  if (IsLauncher(entry)) {
+    if (!options_.screenshot.isEmpty()) {
+      std::printf("extra\t%s\trefused\t\n", name.toUtf8().constData());
+      std::fflush(stdout);
+      return;
+    }
+    Tell(Text(ViewerText::LauncherRefused).replace(QStringLiteral("%s"), name), true);
+    return;
+  }
   bool ask = !document_.IsOne(document_.Settings().DateitypenOhneAbfrageStarten);
   if (!options_.screenshot.isEmpty()) {
     // The screenshot mode starts no other program; it says what it would have done, and
@@ -627,16 +715,38 @@ void ViewerWindow::ReportDropped(const QUrl& url) {
   std::fflush(stdout);
 }
 
+void ViewerWindow::ReportDroppedDialog(const QString& kind, const QString& text, bool first_of_run) {
+  if (options_.requests) options_.requests->NoteDroppedDialog(kind.toStdString(), text.toStdString());
+  if (first_of_run && statusBar()->isVisible()) statusBar()->showMessage(Text(ViewerText::DialogsDropped), 10000);
+}
+
 void ViewerWindow::closeEvent(QCloseEvent* event) {
   const TAusgabeOptionen& settings = document_.Settings();
-  if (!closing_confirmed_ && document_.IsOne(settings.PasswortEndeAktiv) && options_.screenshot.isEmpty()) {
-    if (!AskPassword(this, StoredPassword(settings.PasswortEnde), Text(ViewerText::EndPasswordPrompt), language_,
-                     options_.password, options_.quiet)) {
+  const bool screenshot = !options_.screenshot.isEmpty();
+  if (!closing_confirmed_ && document_.IsOne(settings.PasswortEndeAktiv)) {
+    // Whatever the page does meanwhile, no dialog of it comes over the question.
+    page_->SetClosing(true);
+    // The screenshot mode has nobody to ask: the given password answers, or none does.
+    const QString given = screenshot && options_.password.isNull() ? QStringLiteral("") : options_.password;
+    const bool right = AskPassword(this, StoredPassword(settings.PasswortEnde), Text(ViewerText::EndPasswordPrompt),
+                                   language_, given, options_.quiet);
+    if (screenshot) {
+      std::printf("close\tasked\t%s\n", right ? "right" : "wrong");
+      std::fflush(stdout);
+    }
+    if (!right) {
+      page_->SetClosing(false);
       event->ignore();
       return;
     }
     closing_confirmed_ = true;
+  } else if (screenshot && !closing_confirmed_) {
+    std::printf("close\tnot asked\n");
   }
+  // The window closes before any picture is taken: what the page asked for in vain is
+  // reported now.
+  if (screenshot && options_.requests) std::fputs(options_.requests->Report().c_str(), stdout);
+  std::fflush(stdout);
   event->accept();
 }
 
@@ -649,6 +759,7 @@ void ViewerWindow::Start() {
     // From the expiry date on only the expiry page is shown.
     navigation_->setEnabled(false);
     for (QAction* action : {back_, forward_, home_}) action->setEnabled(false);
+    if (search_) search_->setEnabled(false);
     if (!document_.EntryName(2).empty()) {
       page_->RestrictTo(2);
       ShowEntry(2);
@@ -660,13 +771,11 @@ void ViewerWindow::Start() {
   } else {
     ShowEntry(options_.first_entry ? options_.first_entry : document_.StartEntry(), options_.anchor);
   }
-  if (search_index_) search_index_->StartBuild();
+  if (search_index_) search_index_->Start();
   if (!options_.search.isEmpty() && search_) {
+    // The screenshot waits for the answer, which comes from the search's own thread.
     search_pending_ = !options_.screenshot.isEmpty();
-    QTimer::singleShot(0, this, [this] {
-      RunSearch(options_.search);
-      search_pending_ = false;
-    });
+    QTimer::singleShot(0, this, [this] { RunSearch(options_.search); });
   }
   if (options_.screenshot.isEmpty()) {
     show();
@@ -693,7 +802,42 @@ void ViewerWindow::OnLoadFinished(bool ok) {
   }
   // Give the page a moment to paint before the window is saved (or clicked).
   const bool clicks = !options_.click.isEmpty() || !options_.context_menu.isEmpty();
+  if (!options_.press.isEmpty()) {
+    keys_to_press_ = options_.press.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QTimer::singleShot(800, this, &ViewerWindow::PressNextKey);
+    return;
+  }
   QTimer::singleShot(800, this, clicks ? &ViewerWindow::ClickElement : &ViewerWindow::SaveScreenshot);
+}
+
+void ViewerWindow::PressNextKey() {
+  if (keys_to_press_.isEmpty()) {
+    QTimer::singleShot(1500, this, &ViewerWindow::SaveScreenshot);
+    return;
+  }
+  const QKeySequence sequence(keys_to_press_.takeFirst(), QKeySequence::PortableText);
+  if (sequence.isEmpty()) {
+    Tell(QStringLiteral("no key to press"), true);
+    QApplication::exit(1);
+    return;
+  }
+  // Into whatever has the keyboard now: a dialog that is open, or the window. A key
+  // press that is not the desktop's own goes through the shortcuts first, as a person's.
+  QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  // A desktop gives the keyboard back to the window when a dialog closes; a bare
+  // virtual display has nobody to do it.
+  if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+  QPointer<QWidget> target = window->focusWidget() ? window->focusWidget() : window;
+  const QKeyCombination key = sequence[0];
+  std::printf("press\t%s\n", sequence.toString(QKeySequence::PortableText).toUtf8().constData());
+  std::fflush(stdout);
+  QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+  QApplication::sendEvent(target, &press);
+  if (target) {
+    QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+    QApplication::sendEvent(target, &release);
+  }
+  QTimer::singleShot(500, this, &ViewerWindow::PressNextKey);
 }
 
 void ViewerWindow::ClickElement() {

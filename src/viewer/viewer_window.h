@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPrinter>
+#include <QProgressBar>
 
 #include <QPointer>
 #include <QToolBar>
@@ -20,6 +21,7 @@
 #include "platform/private_folder.h"
 #include "reader/request_log.h"
 #include "reader/search_index.h"
+#include "ui_common/background_search.h"
 #include "reader/viewer_document.h"
 #include "reader/viewer_texts.h"
 #include "viewer/viewer_page.h"
@@ -33,6 +35,7 @@ struct ViewerOptions {
   QString search;                  // full-text search to run first
   QString click;                   // screenshot mode: the id of the element to click as a person would
   QString context_menu;            // screenshot mode: the id of the element to open the context menu on
+  QString press;                   // screenshot mode: keys to press one after the other, space-separated
   QString password;                // answers the password questions instead of asking
   bool quiet = false;              // messages go to standard error instead of boxes
   QElapsedTimer started;           // since the program started, for the screenshot's timing
@@ -70,6 +73,9 @@ class ViewerWindow : public QMainWindow {
   void BuildFindBar();
   void BuildSearchDock();
   void RunSearch(const QString& query);
+  void ShowSearchHits(const std::vector<SearchHit>& hits);
+  // The search pane shows that the index is being built (with how far), or not.
+  void ShowIndexBuilding(bool building, qulonglong done = 0, qulonglong total = 0);
   void OpenSearchHit(size_t entry);
   void ApplyRestrictions();
   void Retranslate();
@@ -85,9 +91,15 @@ class ViewerWindow : public QMainWindow {
   void SaveImage(size_t entry);
   void OpenExternal(const QUrl& url);
   void OpenExtraFile(size_t entry);
+  // Whether the desktop would run entry `entry` (a program, a script, a launcher).
+  bool IsLauncher(size_t entry);
   // Writes entry `entry` into the reader's own folder; gives the file's path, or empty.
   QString WriteExtraFile(size_t entry);
   void ReportDropped(const QUrl& url);
+  void ReportDroppedDialog(const QString& kind, const QString& text, bool first_of_run);
+  // Screenshot mode: presses the next of options_.press's keys into whatever has the
+  // focus, as a person's keyboard would.
+  void PressNextKey();
   // Screenshot mode: clicks the element of options_.click (or, with the right button, of
   // options_.context_menu) with the mouse, through the view.
   void ClickElement();
@@ -109,8 +121,11 @@ class ViewerWindow : public QMainWindow {
   QDockWidget* search_dock_ = nullptr;
   QLineEdit* search_edit_ = nullptr;
   QListWidget* search_results_ = nullptr;
-  std::unique_ptr<SearchIndex> search_index_;
+  QLabel* search_status_ = nullptr;         // "Building the search index…"
+  QProgressBar* search_progress_ = nullptr;  // how far the build is
+  std::unique_ptr<BackgroundSearch> search_index_;
   bool search_pending_ = false;  // --search: the screenshot waits for the results
+  QStringList keys_to_press_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<PrivateFolder> extra_files_;  // made at the first extra file, removed at the end
   bool zoom_blocked_ = false;
