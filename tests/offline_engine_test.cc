@@ -290,6 +290,14 @@ TEST(OfflineEngineTest, NoPageOfTheReaderReachesALoopbackCatcher) {
   EXPECT_NE(shown.out.find("refused\tws://127.0.0.1:" + std::to_string(catcher.tcp_port()) + "/private-notes-worker\t"),
             std::string::npos)
       << shown.out;
+  // The screenshot lists what the pages reached for in vain, once per interface in each
+  // of the three frames whose scripts run.
+  for (const char* name : {"RTCPeerConnection", "WebSocket", "WebTransport"}) {
+    const std::string line = std::string("\nrefused\t") + name + "\tinterface\n";
+    size_t count = 0;
+    for (size_t at = shown.out.find(line); at != std::string::npos; at = shown.out.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, 3u) << name << " in " << shown.out;
+  }
 }
 
 #endif  // TVXVIEW_BINARY

@@ -23,6 +23,7 @@ enum class Refusal {
   kScheme,  // a scheme the reader does not serve (http:, file:, ftp:, ...)
   kHost,    // the reader's own scheme, but another host than the document's
   kPath,    // a path above the output's folder, or one that names no file
+  kInterface,  // an interface of the page that the reader removed (the address is its name)
 };
 
 class RequestLog {
@@ -36,7 +37,7 @@ class RequestLog {
   size_t RefusedCount() const;
 
   // The report, one line per request kept, each kind followed by its count:
-  //   not found<TAB>ADDRESS          refused<TAB>ADDRESS<TAB>scheme|host|path
+  //   not found<TAB>ADDRESS          refused<TAB>ADDRESS<TAB>scheme|host|path|interface
   //   not found total<TAB>N          refused total<TAB>N
   // The counts are there even when they are 0.
   std::string Report() const;

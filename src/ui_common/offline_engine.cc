@@ -44,21 +44,33 @@ int RefusingLoopbackPort() {
 
 // Runs in the main world of every frame before the frame's own scripts: each interface
 // becomes a property that reads as undefined and can be neither deleted nor redefined,
-// so a page cannot bring it back.
-QString RemovingScript() {
-  const QString names =
-      QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(RemovedPageInterfaces())).toJson(QJsonDocument::Compact));
+// so a page cannot bring it back. What the noting needs is taken before the page could
+// change it.
+QString RemovingScript(const QString& noted_at) {
+  auto json = [](const QJsonArray& value) {
+    return QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact));
+  };
   return QStringLiteral(
              "(() => {\n"
              "  'use strict';\n"
+             "  const notedAt = %2[0];\n"
+             "  const Picture = window.Image;\n"
+             "  const setSource = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src').set;\n"
+             "  const apply = Reflect.apply;\n"
+             "  const noted = new Set();\n"
+             "  const note = (name) => {\n"
+             "    if (!notedAt || noted.has(name)) return;\n"
+             "    noted.add(name);\n"
+             "    apply(setSource, new Picture(), [notedAt + name]);\n"
+             "  };\n"
              "  for (const name of %1) {\n"
              "    const held = Object.getOwnPropertyDescriptor(window, name);\n"
              "    if (held && !held.configurable) continue;\n"
-             "    Object.defineProperty(window, name,\n"
-             "        {get() { return undefined; }, set(value) {}, enumerable: false, configurable: false});\n"
+             "    Object.defineProperty(window, name, {\n"
+             "      get() { note(name); return undefined; }, set(value) {}, enumerable: false, configurable: false});\n"
              "  }\n"
              "})();\n")
-      .arg(names);
+      .arg(json(QJsonArray::fromStringList(RemovedPageInterfaces())), json(QJsonArray{noted_at}));
 }
 
 }  // namespace
@@ -115,7 +127,7 @@ void PrepareOfflineWebEngine() {
   ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.toLocal8Bit().constData(), 1);
 }
 
-void KeepProfileOffline(QWebEngineProfile* profile) {
+void KeepProfileOffline(QWebEngineProfile* profile, const QString& noted_at) {
   QWebEngineSettings* settings = profile->settings();
   settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -125,7 +137,7 @@ void KeepProfileOffline(QWebEngineProfile* profile) {
   if (!scripts->find(QString::fromLatin1(kOfflineScriptName)).isEmpty()) return;
   QWebEngineScript script;
   script.setName(QString::fromLatin1(kOfflineScriptName));
-  script.setSourceCode(RemovingScript());
+  script.setSourceCode(RemovingScript(noted_at));
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setWorldId(QWebEngineScript::MainWorld);
   script.setRunsOnSubFrames(true);

@@ -38,7 +38,10 @@ QString MergedEngineFlags(const QString& flags, const QStringList& switches);
 
 // Adds the script and sets the settings of `profile`; idempotent. Call for every
 // profile a program makes, and for the default profile once the QApplication exists.
-void KeepProfileOffline(QWebEngineProfile* profile);
+// With `noted_at` (an address ending in '/'), a frame whose page reaches for a removed
+// interface NAME also asks for the picture at `noted_at` + NAME, once per name, so that
+// a request guard can tell whoever watches what the page looked for.
+void KeepProfileOffline(QWebEngineProfile* profile, const QString& noted_at = {});
 
 // The interfaces of a page that the script takes away.
 const QStringList& RemovedPageInterfaces();

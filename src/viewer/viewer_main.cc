@@ -75,7 +75,8 @@ QWebEngineProfile* MakeProfile(ViewerDocument& document, RequestLog* requests, Q
   settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
   settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
   settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
-  KeepProfileOffline(profile);
+  // A screenshot also lists the interfaces the page reached for in vain.
+  KeepProfileOffline(profile, requests ? NotingRequestGuard::RemovedInterfaceAddress() : QString());
   return profile;
 }
 
