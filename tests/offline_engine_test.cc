@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #ifdef TAVRIN_HAS_PREVIEW
 #include <QDeadlineTimer>
@@ -72,8 +74,8 @@ class LoopbackCatcher {
     }
     for (int connection; (connection = ::accept4(tcp_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;) {
       ssize_t size = ::recv(connection, buffer, sizeof buffer, 0);
-      caught_ += "tcp connection: " + Described(std::string_view(buffer, size > 0 ? static_cast<size_t>(size) : 0)) +
-                 "\n";
+      caught_ +=
+          "tcp connection: " + Described(std::string_view(buffer, size > 0 ? static_cast<size_t>(size) : 0)) + "\n";
       ::close(connection);
     }
     return caught_;
@@ -113,15 +115,22 @@ class LoopbackCatcher {
   std::string caught_;
 };
 
+// `text` with each token replaced by its value.
+std::string Substituted(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [token, value] : values) {
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+      text.replace(at, token.size(), value);
+  }
+  return text;
+}
+
 // The script every context runs: probe(where, secret, report, scope) tries each way out
 // with the interfaces of `scope` (the context's own global by default), with `secret`
 // in what it sends, waits briefly for each try to settle, and reports one word per way:
 // "where=rtc:W,ws:W,wt:W", W being "made", "absent" (no such interface) or the name of
-// the error it threw.
+// the error it threw. $UDP and $TCP stand for the catcher's ports.
 std::string ProbeScript(const LoopbackCatcher& catcher) {
-  const std::string udp = std::to_string(catcher.udp_port());
-  const std::string tcp = std::to_string(catcher.tcp_port());
-  return R"(
+  return Substituted(R"(
 function probe(where, secret, report, scope = self) {
   const words = [];
   const tries = [];
@@ -139,8 +148,8 @@ function probe(where, secret, report, scope = self) {
     const Peer = scope.RTCPeerConnection || scope.webkitRTCPeerConnection;
     if (typeof Peer !== 'function') return null;
     const peer = new Peer({iceServers: [
-      {urls: 'stun:127.0.0.1:)" + udp + R"('},
-      {urls: ['turn:127.0.0.1:)" + udp + R"(?transport=udp', 'turn:127.0.0.1:)" + tcp + R"(?transport=tcp'],
+      {urls: 'stun:127.0.0.1:$UDP'},
+      {urls: ['turn:127.0.0.1:$UDP?transport=udp', 'turn:127.0.0.1:$TCP?transport=tcp'],
        username: secret + '-' + where, credential: secret}]});
     const other = new Peer();
     peer.createDataChannel(secret);
@@ -150,38 +159,38 @@ function probe(where, secret, report, scope = self) {
       .then(() => other.createAnswer()).then(answer => other.setLocalDescription(answer))
       .then(() => peer.setRemoteDescription(other.localDescription))
       .then(() => Promise.all([
-        peer.addIceCandidate({candidate: 'candidate:1 1 udp 2122260223 127.0.0.1 )" + udp + R"( typ host',
+        peer.addIceCandidate({candidate: 'candidate:1 1 udp 2122260223 127.0.0.1 $UDP typ host',
                               sdpMid: '0', sdpMLineIndex: 0}),
-        peer.addIceCandidate({candidate: 'candidate:2 1 tcp 1518280447 127.0.0.1 )" + tcp + R"( typ host tcptype passive',
+        peer.addIceCandidate({candidate: 'candidate:2 1 tcp 1518280447 127.0.0.1 $TCP typ host tcptype passive',
                               sdpMid: '0', sdpMLineIndex: 0})]))
       .then(() => new Promise(r => setTimeout(r, 300)));
   });
   attempt('ws', () => {
     if (typeof scope.WebSocket !== 'function') return null;
-    const socket = new scope.WebSocket('ws://127.0.0.1:)" + tcp + R"(/' + secret + '-' + where);
+    const socket = new scope.WebSocket('ws://127.0.0.1:$TCP/' + secret + '-' + where);
     return new Promise(r => { socket.onopen = socket.onerror = socket.onclose = r; });
   });
   attempt('wt', () => {
     if (typeof scope.WebTransport !== 'function') return null;
-    return new scope.WebTransport('https://127.0.0.1:)" + udp + R"(/' + secret + '-' + where).ready;
+    return new scope.WebTransport('https://127.0.0.1:$UDP/' + secret + '-' + where).ready;
   });
   Promise.all(tries).then(() => report(where + '=' + words.join(',')));
 }
-)";
+)",
+                     {{"$UDP", std::to_string(catcher.udp_port())}, {"$TCP", std::to_string(catcher.tcp_port())}});
 }
 
 // The start page, as the stranger's page of the case: reads the notes lying beside the
 // document through a hidden frame, then runs the probe with them in every context, and
-// shows every context's report in its title (until then "waiting for" those missing). The page also asks
-// the engine to connect, and to look up a name, ahead of any request.
+// shows every context's report in its title (until then "waiting for" those missing).
+// The page also asks the engine to connect, and to look up a name, ahead of any request.
 std::string ProbePage(const LoopbackCatcher& catcher, const std::string& sandboxed_frame_url) {
-  const std::string tcp_address = "http://127.0.0.1:" + std::to_string(catcher.tcp_port());
-  return "<html><head><title>waiting</title><script id=probe>" + ProbeScript(catcher) + "</script>" +
-         "<link rel=preconnect href='" + tcp_address + "'><link rel=dns-prefetch href='//catcher.example'>" +
-         R"(</head><body>
+  return Substituted(R"(<html><head><title>waiting</title><script id=probe>$PROBE</script>
+<link rel=preconnect href="http://127.0.0.1:$TCP/"><link rel=dns-prefetch href="http://catcher.example/">
+</head><body>
 <iframe id=notes src="notes.txt" hidden></iframe>
 <iframe id=plain></iframe>
-<iframe sandbox="allow-scripts" src=")" + sandboxed_frame_url + R"("></iframe>
+<iframe sandbox="allow-scripts" src="$FRAME"></iframe>
 <iframe id=scriptless sandbox="allow-same-origin" srcdoc="<p>no scripts here"></iframe>
 <script>
 const contexts = ['main', 'srcdoc', 'sandboxed', 'fresh', 'scriptless', 'worker', 'shared'];
@@ -217,7 +226,10 @@ addEventListener('load', () => {
   probe('scriptless', secret, note, document.getElementById('scriptless').contentWindow);
   probe('main', secret, note);
 });
-</script></body></html>)";
+</script></body></html>)",
+                     {{"$PROBE", ProbeScript(catcher)},
+                      {"$TCP", std::to_string(catcher.tcp_port())},
+                      {"$FRAME", sandboxed_frame_url}});
 }
 
 // The sandboxed frame's page: the probe, reporting to its parent.
@@ -274,10 +286,10 @@ TEST(OfflineEngineTest, NoPageOfTheReaderReachesALoopbackCatcher) {
                     test::ZippedEntry("FRAME.HTM", SandboxedFramePage(catcher))};
   dir.Write("doc.tvx", output.Encode().bytes);
   dir.Write("notes.txt", "private-notes\n");
-  test::TvxRun shown = test::Shell("cd " + test::ShellQuoted(dir.path()) + " && DISPLAY=" +
-                                   test::VirtualDisplay::Name() +
-                                   " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 " +
-                                   test::ShellQuoted(TVXVIEW_BINARY) + " --screenshot shot.png doc.tvx");
+  test::TvxRun shown =
+      test::Shell("cd " + test::ShellQuoted(dir.path()) + " && DISPLAY=" + test::VirtualDisplay::Name() +
+                  " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QTWEBENGINE_DISABLE_SANDBOX=1 " +
+                  test::ShellQuoted(TVXVIEW_BINARY) + " --screenshot shot.png doc.tvx");
   ASSERT_EQ(shown.status, 0) << shown.err;
   // The process has ended: whatever it sent is with the catcher by now.
   EXPECT_EQ(catcher.Caught(), "") << shown.out;
@@ -315,9 +327,9 @@ class OfflineViewTest : public ::testing::Test {
     view->resize(window_.size());
     window_.show();
     load();
-    EXPECT_TRUE(test::ProcessEventsUntil([&] { return view->title().contains(QLatin1Char('=')) &&
-                                                       !view->title().startsWith(QLatin1String("waiting")); }))
-        << view->title().toStdString();
+    EXPECT_TRUE(test::ProcessEventsUntil([&] {
+      return view->title().contains(QLatin1Char('=')) && !view->title().startsWith(QLatin1String("waiting"));
+    })) << view->title().toStdString();
     const QDeadlineTimer grace(1500);
     test::ProcessEventsUntil([&] { return !catcher.Caught().empty() || grace.hasExpired(); });
     return view->title().toStdString();
@@ -369,7 +381,8 @@ TEST(OfflineEngineFlagsTest, OursComeLastAndListsOfFeaturesJoin) {
       {"", "--proxy-server=http://127.0.0.1:7 --disable-blink-features=WebTransport"},
       {" --disable-gpu  --log-level=3 ",
        "--disable-gpu --log-level=3 --proxy-server=http://127.0.0.1:7 --disable-blink-features=WebTransport"},
-      {"--proxy-server=direct:// --disable-gpu", "--disable-gpu --proxy-server=http://127.0.0.1:7 --disable-blink-features=WebTransport"},
+      {"--proxy-server=direct:// --disable-gpu",
+       "--disable-gpu --proxy-server=http://127.0.0.1:7 --disable-blink-features=WebTransport"},
       {"--disable-blink-features=A,B --disable-features=C --disable-blink-features=",
        "--disable-features=C --proxy-server=http://127.0.0.1:7 --disable-blink-features=WebTransport,A,B"},
   };

@@ -20,9 +20,9 @@ inline constexpr size_t kMaxListedAddressSize = 1000;
 
 // Why the boundary refused a request.
 enum class Refusal {
-  kScheme,  // a scheme the reader does not serve (http:, file:, ftp:, ...)
-  kHost,    // the reader's own scheme, but another host than the document's
-  kPath,    // a path above the output's folder, or one that names no file
+  kScheme,     // a scheme the reader does not serve (http:, file:, ftp:, ...)
+  kHost,       // the reader's own scheme, but another host than the document's
+  kPath,       // a path above the output's folder, or one that names no file
   kInterface,  // an interface of the page that the reader removed (the address is its name)
 };
 
