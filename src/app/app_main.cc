@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QWebEngineProfile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "preview/brand_preview.h"
 #include "preview/intro_page.h"
 #include "preview/project_scheme.h"
+#include "ui_common/offline_engine.h"
 
 namespace {
 
@@ -76,8 +78,11 @@ int main(int argc, char** argv) {
     std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").c_str(), 1);
   }
+  PrepareOfflineWebEngine();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tavrin"));
+  // The welcome page and the brand mark's preview show in views of the default profile.
+  KeepProfileOffline(QWebEngineProfile::defaultProfile());
 
   // An unattended run writes every message to standard error, and shows it in a box
   // as well when there is a display to show it on.

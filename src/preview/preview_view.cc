@@ -12,6 +12,7 @@
 
 #include "preview/include_values.h"
 #include "preview/project_scheme.h"
+#include "ui_common/offline_engine.h"
 #include "ui_common/request_guard.h"
 
 namespace tavrin {
@@ -48,6 +49,7 @@ PreviewView::PreviewView(const ProjectSettings& settings, QWidget* parent)
   profile_->setHttpCacheType(QWebEngineProfile::NoCache);
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   profile_->setUrlRequestInterceptor(new RequestGuard({QString::fromLatin1(kProjectScheme)}, profile_));
+  KeepProfileOffline(profile_);
   profile_->installUrlSchemeHandler(kProjectScheme,
                                     new ProjectSchemeHandler(IncludeTextNow(settings), finder_, profile_));
   page_ = new PreviewPage(profile_, finder_, this);

@@ -9,6 +9,7 @@ const char* ReasonWord(Refusal why) {
     case Refusal::kScheme: return "scheme";
     case Refusal::kHost: return "host";
     case Refusal::kPath: return "path";
+    case Refusal::kInterface: return "interface";
   }
   return "path";
 }

@@ -21,9 +21,10 @@ inline constexpr size_t kMaxListedAddressSize = 1000;
 
 // Why the boundary refused a request.
 enum class Refusal {
-  kScheme,  // a scheme the reader does not serve (http:, file:, ftp:, ...)
-  kHost,    // the reader's own scheme, but another host than the document's
-  kPath,    // a path above the output's folder, or one that names no file
+  kScheme,     // a scheme the reader does not serve (http:, file:, ftp:, ...)
+  kHost,       // the reader's own scheme, but another host than the document's
+  kPath,       // a path above the output's folder, or one that names no file
+  kInterface,  // an interface of the page that the reader removed (the address is its name)
 };
 
 class RequestLog {
@@ -41,7 +42,7 @@ class RequestLog {
   size_t DroppedDialogCount() const;
 
   // The report, one line per request kept, each kind followed by its count:
-  //   not found<TAB>ADDRESS          refused<TAB>ADDRESS<TAB>scheme|host|path
+  //   not found<TAB>ADDRESS          refused<TAB>ADDRESS<TAB>scheme|host|path|interface
   //   not found total<TAB>N          refused total<TAB>N
   //   dialog dropped<TAB>KIND<TAB>TEXT
   //   dialog dropped total<TAB>N

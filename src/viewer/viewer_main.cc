@@ -23,6 +23,7 @@
 #include "reader/viewer_command_line.h"
 #include "reader/viewer_document.h"
 #include "reader/viewer_texts.h"
+#include "ui_common/offline_engine.h"
 #include "ui_common/request_guard.h"
 #include "ui_common/toolkit_translations.h"
 #include "viewer/entry_scheme_handler.h"
@@ -74,6 +75,8 @@ QWebEngineProfile* MakeProfile(ViewerDocument& document, RequestLog* requests, Q
   settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
   settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
   settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+  // A screenshot also lists the interfaces the page reached for in vain.
+  KeepProfileOffline(profile, requests ? NotingRequestGuard::RemovedInterfaceAddress() : QString());
   return profile;
 }
 
@@ -120,7 +123,9 @@ int main(int argc, char** argv) {
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
   // Outlives the application, and with it the profile that notes requests into it.
   RequestLog requests;
+  PrepareOfflineWebEngine();
   QApplication application(argc, argv);
+  KeepProfileOffline(QWebEngineProfile::defaultProfile());
   QApplication::setApplicationName(QStringLiteral("Tavrin"));
   bool quiet = !line.screenshot.empty();
 

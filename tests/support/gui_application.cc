@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWebEngineProfile>
 
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "preview/intro_page.h"
 #include "preview/project_scheme.h"
 #include "support/virtual_display.h"
+#include "ui_common/offline_engine.h"
 
 namespace tavrin::test {
 namespace {
@@ -43,6 +45,7 @@ void EnsureGuiApplication() {
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
+  PrepareOfflineWebEngine();
   // WebEngine otherwise reports its set-up at length on the first page.
   ::setenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false", 0);
   RegisterIntroScheme();
@@ -52,6 +55,7 @@ void EnsureGuiApplication() {
   static char name[] = "tavrin_tests";
   static char* argv[] = {name, nullptr};
   Application() = std::make_unique<QApplication>(argc, argv);
+  KeepProfileOffline(QWebEngineProfile::defaultProfile());
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& done) {

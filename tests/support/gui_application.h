@@ -11,7 +11,7 @@ namespace tavrin::test {
 
 // Makes the application on first use, on the virtual display and with what Qt WebEngine
 // needs here (no sandbox, as tests may run as root; no GPU). Registers the program's URL
-// schemes before, as the program's own start does. The application is destroyed when
+// schemes and keeps the web engines off the network, as the programs' own start does. The application is destroyed when
 // the tests end, while the process still runs, so WebEngine shuts down in order.
 void EnsureGuiApplication();
 
