@@ -99,7 +99,9 @@ std::vector<std::pair<BuildHost::Panel, QString>> BuildThread::TakeChangedPanels
   return changed;
 }
 
-bool BuildThread::AskOverwrite(const std::string& message) { return AskYesNo(message, MessageService::Buttons::kYesNo); }
+bool BuildThread::AskOverwrite(const std::string& message) {
+  return AskYesNo(message, MessageService::Buttons::kYesNo);
+}
 
 bool BuildThread::AskReplaceForeign(const std::string& message) {
   return AskYesNo(message, MessageService::Buttons::kYesNoDefaultNo);

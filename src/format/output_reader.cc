@@ -291,8 +291,9 @@ bool OutputReader::HoldsSettingsBlock(const std::string& path) {
   }
   const auto intact = [](std::string_view block) { return ComputedBlockCheck(block) == StoredBlockCheck(block); };
   if (start.starts_with(kSettingsMarker)) return intact(start);
-  // Only a program may stand in front of the block: an ELF or a Windows executable.
-  if (!start.starts_with("\x7F" "ELF") && !start.starts_with("MZ")) return false;
+  // Only a program may stand in front of the block: an ELF or Windows executable, or
+  // a script.
+  if (!start.starts_with("\177ELF") && !start.starts_with("MZ") && !start.starts_with("#!")) return false;
   const std::optional<BlockCandidate> block = reader.LocateSettingsBlock();
   return block && intact(block->bytes);
 }
