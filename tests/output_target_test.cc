@@ -76,9 +76,12 @@ TEST(OutputPathHoldsTest, TellsOutputsOfOursFromEveryOtherFile) {
        [&](const std::string& path) { dir.Write(path, ProgramHoldingTheMarker()); }, OutputPathHolds::kForeign},
       {"the marker alone", [&](const std::string& path) { dir.Write(path, "*M2E*7A"); }, OutputPathHolds::kForeign},
       {"a folder", [&](const std::string& path) { std::filesystem::create_directories(dir / path); },
-       OutputPathHolds::kForeign},
+       OutputPathHolds::kNoFile},
       {"a pipe", [&](const std::string& path) { ASSERT_EQ(::mkfifo((dir / path).c_str(), 0600), 0); },
-       OutputPathHolds::kForeign},
+       OutputPathHolds::kNoFile},
+      {"a symbolic link to a device",
+       [&](const std::string& path) { std::filesystem::create_symlink("/dev/null", dir / path); },
+       OutputPathHolds::kNoFile},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -246,6 +249,44 @@ TEST_F(OutputTargetTest, AFileThatIsNotAnOutputIsReplacedOnlyWhenAsked) {
     EXPECT_TRUE(std::any_of(built.entries.begin(), built.entries.end(), [](const test::ParsedEntry& entry) {
       return entry.content == "GIF89a-picture";
     })) << batch;
+  }
+}
+
+// A folder, a pipe or a device at the output path is never replaced, whatever the
+// answer and with --force too: renaming over it would put the output in its place.
+TEST_F(OutputTargetTest, SomethingOtherThanAFileIsNeverReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    std::function<bool(const std::string& path)> still_there;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& path) { std::filesystem::create_directories(path); },
+       [](const std::string& path) { return std::filesystem::is_directory(path); }},
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       [](const std::string& path) { return std::filesystem::is_fifo(path); }},
+      {"a symbolic link to a device",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); },
+       [](const std::string& path) {
+         return std::filesystem::is_symlink(path) && std::filesystem::read_symlink(path) == "/dev/null";
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    settings.Projekt.Ausgabedatei = dir / ("out" + std::to_string(++n));
+    c.make(settings.Projekt.Ausgabedatei);
+    for (bool batch : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (batch ? ", batch mode with --force" : ", the application"));
+      ResetHost();
+      host.answer_overwrite = host.answer_replace_foreign = true;
+      EXPECT_EQ(Build(batch, /*force=*/true).outcome, BuildOutcome::kRefused);
+      EXPECT_EQ(host.errors, std::vector<std::string>{"Tavrin\n'" + settings.Projekt.Ausgabedatei +
+                                                      "' is not a file but a folder, a device, a pipe or a socket, "
+                                                      "and cannot be replaced by the output file.\nPlease choose a "
+                                                      "different output file."});
+      EXPECT_TRUE(host.questions.empty() && host.foreign_questions.empty());
+      EXPECT_TRUE(c.still_there(settings.Projekt.Ausgabedatei));
+    }
   }
 }
 

@@ -289,6 +289,11 @@ constexpr CatalogEntry kCatalog[] = {
      "different output file.",
      "Die Datei '%s' existiert bereits und ist keine Tavrin-Ausgabedatei; sie wurde daher nicht ersetzt.\nBitte "
      "wählen Sie eine andere Ausgabedatei."},
+    {Msg::kOutputIsNoFile,
+     "'%s' is not a file but a folder, a device, a pipe or a socket, and cannot be replaced by the output file.\n"
+     "Please choose a different output file.",
+     "'%s' ist keine Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein Socket, und kann nicht durch die "
+     "Ausgabedatei ersetzt werden.\nBitte wählen Sie eine andere Ausgabedatei."},
 };
 
 constexpr bool NumbersAscendWithinRange() {

@@ -56,7 +56,7 @@ bool RefuseIfFixedInput(BuildState& state) {
 OutputPathHolds WhatOutputPathHolds(const std::string& path) {
   struct stat info {};
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return OutputPathHolds::kNothing;
-  if (!S_ISREG(info.st_mode)) return OutputPathHolds::kForeign;
+  if (!S_ISREG(info.st_mode)) return OutputPathHolds::kNoFile;
   if (info.st_size == 0) return OutputPathHolds::kOutput;
   return OutputReader::HoldsSettingsBlock(path) ? OutputPathHolds::kOutput : OutputPathHolds::kForeign;
 }
@@ -68,6 +68,10 @@ bool ClaimOutputPath(BuildState& state) {
   const std::string shown = Trim(project.Ausgabedatei);
   switch (WhatOutputPathHolds(project.Ausgabedatei)) {
     case OutputPathHolds::kNothing: return true;
+    case OutputPathHolds::kNoFile:
+      // Renaming over it would take a device's or a pipe's place; a folder cannot be.
+      Refuse(state, Msg::kOutputIsNoFile, {shown});
+      return false;
     case OutputPathHolds::kOutput:
       if (project.BatchMode || state.host.AskOverwrite(FillPlaceholders(MessageText(Msg::kOverwriteQuestion), {shown})))
         return true;

@@ -16,7 +16,8 @@ namespace tavrin {
 enum class OutputPathHolds {
   kNothing,  // no file: the build makes one
   kOutput,   // an output of ours, or an empty file, which holds nothing to lose
-  kForeign,  // anything else: a file of other content, a folder, a device
+  kForeign,  // a file of other content
+  kNoFile,   // a folder, a device, a pipe or a socket, which no build replaces
 };
 
 // Looks at the file at `path`: its type and size, and for a regular file whether it
@@ -26,7 +27,8 @@ OutputPathHolds WhatOutputPathHolds(const std::string& path);
 
 // Decides, before anything is written, whether the build may go on to write its
 // output: refuses (reported, RefuseBuild) an output that is the start page, the brand
-// mark or the expiry page; then, for an existing file at the output path, asks the
+// mark or the expiry page, or something other than a file; then, for an existing file
+// at the output path, asks the
 // overwrite question (an output of ours) or the question for a file that is not one
 // (No is its default; No cancels the build), or, in batch mode, replaces an output of
 // ours without asking and any other file only with state.ReplaceForeignFile (else
