@@ -279,7 +279,7 @@ constexpr CatalogEntry kCatalog[] = {
      "Die Ausgabedatei '%s' ist eine Datei des Projekts: '%s' verweist auf sie.\nDas Erstellen überschreibt nie eine "
      "Datei, die es packt; es wurde daher abgebrochen, und die Datei ist unverändert. Bitte wählen Sie eine andere "
      "Ausgabedatei."},
-    {Msg::kReplaceForeignFileQuestion,
+    {Msg::kReplaceForeignQuestion,
      "The file '%s' already exists and is not a Tavrin output file.\nDo you want to replace it with the output file? "
      "Its present content will be lost.",
      "Die Datei '%s' existiert bereits und ist keine Tavrin-Ausgabedatei.\nMöchten Sie sie durch die Ausgabedatei "

@@ -168,7 +168,7 @@ enum class Msg : int {
   kOutputIsBrandMark = 191,          // the output path names the project's brand mark
   kOutputIsExpiryPage = 192,         // the output path names the expiry page every output carries
   kOutputIsPackedFile = 193,         // the output path names a file the build packs, and the page referring to it
-  kReplaceForeignFileQuestion = 194, // before a file that is not an output is replaced (default No)
+  kReplaceForeignQuestion = 194,     // before a file that is not an output is replaced (default No)
   kForeignFileKept = 195,            // an unattended build does not replace a file that is not an output
   kOutputIsNoFile = 196,             // the output path names a folder, a device, a pipe or a socket
 };

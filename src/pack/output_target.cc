@@ -83,7 +83,7 @@ bool ClaimOutputPath(BuildState& state) {
         Refuse(state, Msg::kForeignFileKept, {shown});
         return false;
       }
-      if (state.host.AskReplaceForeign(FillPlaceholders(MessageText(Msg::kReplaceForeignFileQuestion), {shown})))
+      if (state.host.AskReplaceForeign(FillPlaceholders(MessageText(Msg::kReplaceForeignQuestion), {shown})))
         return true;
       break;
   }
