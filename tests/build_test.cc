@@ -418,13 +418,15 @@ TEST_F(BuildTest, UnreadableFileCancelsWithAFileError) {
 }
 
 TEST_F(BuildTest, OverwriteQuestion) {
-  std::string old_output = dir.Write("out.tvx", "old");
+  ASSERT_TRUE(Build("old page"));
+  const std::string old_output = settings.Projekt.Ausgabedatei;
+  const std::string previous = test::TempDir::Read(old_output);
   host.answer_overwrite = false;
   EXPECT_FALSE(Build("page"));
   ASSERT_EQ(host.questions.size(), 1u);
   EXPECT_EQ(host.questions[0],
             "File '" + old_output + "' already exists.\nDo you want to overwrite the existing file?");
-  EXPECT_EQ(test::TempDir::Read(old_output), "old");
+  EXPECT_EQ(test::TempDir::Read(old_output), previous);
   EXPECT_TRUE(host.errors.empty());
 
   host.answer_overwrite = true;
@@ -433,13 +435,16 @@ TEST_F(BuildTest, OverwriteQuestion) {
 }
 
 TEST_F(BuildTest, BatchModeAsksNothingAndKeepsTheOldOutputOnFailure) {
-  std::string old_output = dir.Write("out.tvx", "old");
   settings.Projekt.BatchMode = true;
+  ASSERT_TRUE(Build("old page"));
+  const std::string old_output = settings.Projekt.Ausgabedatei;
+  const std::string previous = test::TempDir::Read(old_output);
+  host.current_files.clear();
   dir.Write("site/pic.gif", "pic");
   RemoveWhileWritingStartPage("site/pic.gif");
   EXPECT_FALSE(Build("<img src=pic.gif>"));
   EXPECT_TRUE(host.questions.empty());
-  EXPECT_EQ(test::TempDir::Read(old_output), "old");
+  EXPECT_EQ(test::TempDir::Read(old_output), previous);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary file left";
 
   host.on_check_point = nullptr;
@@ -460,7 +465,7 @@ TEST_F(BuildTest, TheResultSaysHowTheBuildEnded) {
       {"a sound project", [] {}, BuildOutcome::kComplete},
       {"the overwrite question answered No",
        [&] {
-         dir.Write("out.tvx", "old");
+         dir.Write("out.tvx", "");
          host.answer_overwrite = false;
        },
        BuildOutcome::kCancelled},
@@ -531,17 +536,28 @@ TEST_F(BuildTest, CancelAtAnyCheckPoint) {
   dir.Write("site/s.css", "x { background: url(a.gif) }");
   dir.Write("site/index.htm",
             "<a href=b.htm><link href=s.css><p style='background:url(a.gif)'>" + std::string(3000, 'y'));
+  // A cancel leaves no output where there was none, and keeps a previous output byte
+  // for byte: in batch mode and in the application after Yes to the overwrite question.
+  struct Mode {
+    const char* name;
+    bool batch;
+    bool previous_output;
+  };
+  const Mode modes[] = {{"the application, no previous output", false, false},
+                        {"the application after Yes, over a previous output", false, true},
+                        {"batch mode, over a previous output", true, true}};
   for (unsigned workers : {0u, 2u}) {
     threads = workers;
     ASSERT_TRUE(Build());
+    const std::string previous = test::TempDir::Read(settings.Projekt.Ausgabedatei);
     long total = host.check_points;
     ASSERT_GT(total, 30);
     for (long cancel_at = 1; cancel_at <= total; cancel_at += std::max(1L, total / 40)) {
-      for (bool batch : {false, true}) {
+      for (const Mode& mode : modes) {
         for (bool asked_by_host : {false, true}) {
           std::filesystem::remove(settings.Projekt.Ausgabedatei);
-          if (batch) dir.Write("out.tvx", "old");
-          settings.Projekt.BatchMode = batch;
+          if (mode.previous_output) dir.Write("out.tvx", previous);
+          settings.Projekt.BatchMode = mode.batch;
           host.check_points = 0;
           host.cancel_requested = false;
           BuildState state(settings, host);
@@ -558,16 +574,17 @@ TEST_F(BuildTest, CancelAtAnyCheckPoint) {
           };
           BuildResult ended = RunBuild(state);
           if (!cancelled) continue;  // with workers a build may need fewer check points
-          std::string where = std::to_string(workers) + " workers, check point " + std::to_string(cancel_at) +
-                              (asked_by_host ? ", asked by the host" : "");
+          std::string where = std::string(mode.name) + ", " + std::to_string(workers) + " workers, check point " +
+                              std::to_string(cancel_at) + (asked_by_host ? ", asked by the host" : "");
           EXPECT_EQ(ended.outcome, BuildOutcome::kCancelled) << where;
           EXPECT_TRUE(host.errors.empty()) << where;
-          if (batch) {
-            EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), "old") << where;
+          if (mode.previous_output) {
+            EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), previous) << where;
           } else {
             EXPECT_FALSE(OutputExists()) << where;
           }
-          EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), batch ? 3 : 2) << where;
+          EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), mode.previous_output ? 3 : 2)
+              << where;
         }
       }
     }

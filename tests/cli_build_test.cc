@@ -196,7 +196,9 @@ TEST_F(CliBuildTest, ReportAndSummaryNameWhatCannotBePacked) {
 }
 
 TEST_F(CliBuildTest, AFailedBuildKeepsThePreviousOutput) {
-  dir.Write("out.exe", "previous");
+  NewProject(kSample, "out.exe", "1");
+  ASSERT_EQ(Tvx(dir.path(), {"build", "p.tvp"}).status, 0);
+  const std::string previous = TempDir::Read(dir / "out.exe");
   // A tvx in a folder of its own, where no viewer lies: an executable output cannot be made.
   std::string lone = dir / "lone";
   std::filesystem::create_directories(lone);
@@ -205,7 +207,7 @@ TEST_F(CliBuildTest, AFailedBuildKeepsThePreviousOutput) {
   test::TvxRun build = Shell("cd " + ShellQuoted(dir.path()) + " && " + ShellQuoted(lone + "/tvx") + " build p.tvp");
   EXPECT_EQ(build.status, 1);
   EXPECT_NE(build.err.find("File 'TvxView.exe' could not be found."), std::string::npos) << build.err;
-  EXPECT_EQ(TempDir::Read(dir / "out.exe"), "previous");
+  EXPECT_EQ(TempDir::Read(dir / "out.exe"), previous);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary file left";
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -100,15 +101,99 @@ TEST_F(ProgressWindowTest, AFinishedBuildOffersExecuteAndFinished) {
 }
 
 TEST_F(ProgressWindowTest, NoToTheOverwriteQuestionTouchesNothing) {
-  dir.Write("out.tvx", "old");
+  ASSERT_TRUE(TfrmErstellen(settings, nullptr, dir / "prog/").RunBuildHere());
+  const std::string previous = test::TempDir::Read(settings.Projekt.Ausgabedatei);
   messages.answer = MessageService::Answer::kNo;
   TfrmErstellen window(settings, nullptr, dir / "prog/");
   EXPECT_FALSE(window.RunBuildHere());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Tavrin|File '")));
+  EXPECT_EQ(messages.buttons, std::vector<MessageService::Buttons>{MessageService::Buttons::kYesNo});
   EXPECT_EQ(messages.shown_off_the_gui_thread, 0) << "the build waits while the window asks";
-  EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), "old");
+  EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), previous);
   EXPECT_FALSE(window.isVisible()) << "the window closes itself";
+}
+
+// Yes to the overwrite question deletes nothing: a build cancelled from the window, or
+// one that fails, leaves the previous output byte for byte.
+TEST_F(ProgressWindowTest, YesToTheOverwriteQuestionKeepsThePreviousOutputUntilTheNewOneIsComplete) {
+  ASSERT_TRUE(TfrmErstellen(settings, nullptr, dir / "prog/").RunBuildHere());
+  const std::string previous = test::TempDir::Read(settings.Projekt.Ausgabedatei);
+  WriteLargeSite();
+  {
+    TfrmErstellen window(settings, nullptr, dir / "prog/");
+    QTimer::singleShot(0, &window, [&window] { window.sbAbbruch->click(); });
+    EXPECT_FALSE(window.RunBuildHere());
+    EXPECT_EQ(window.result().outcome, BuildOutcome::kCancelled);
+  }
+  EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), previous) << "cancelled";
+  settings.Projekt.Ausgabedateityp = "0";  // and no reader program to put in front of it
+  {
+    TfrmErstellen window(settings, nullptr, dir / "prog/");
+    EXPECT_FALSE(window.RunBuildHere());
+    EXPECT_EQ(window.result().outcome, BuildOutcome::kRefused);
+  }
+  EXPECT_EQ(test::TempDir::Read(settings.Projekt.Ausgabedatei), previous) << "failed";
+  ASSERT_EQ(messages.shown.size(), 3u) << "two questions and the failure";
+  EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Tavrin|File '")));
+  EXPECT_TRUE(messages.shown[1].startsWith(QStringLiteral("Tavrin|File '")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary file left";
+}
+
+// A file that is not an output, and an output that is the start page: the window says
+// which, with a question whose default is No for the first, and the file stays.
+TEST_F(ProgressWindowTest, AFileThatIsNotAnOutputOrAnInputIsNotOverwritten) {
+  const std::string bashrc = "export PATH=$HOME/bin:$PATH\n";
+  dir.Write("out.tvx", bashrc);
+  messages.answer = MessageService::Answer::kNo;
+  {
+    TfrmErstellen window(settings, nullptr, dir / "prog/");
+    EXPECT_FALSE(window.RunBuildHere());
+  }
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].toStdString(), "Tavrin|The file '" + (dir / "out.tvx") +
+                                                 "' already exists and is not a Tavrin output file.\nDo you want to "
+                                                 "replace it with the output file? Its present content will be lost.");
+  EXPECT_EQ(messages.buttons, std::vector<MessageService::Buttons>{MessageService::Buttons::kYesNoDefaultNo});
+  EXPECT_EQ(test::TempDir::Read(dir / "out.tvx"), bashrc);
+
+  messages.shown.clear();
+  settings.Projekt.Ausgabedatei = settings.Projekt.Startdatei;
+  const std::string start_page = test::TempDir::Read(settings.Projekt.Startdatei);
+  {
+    TfrmErstellen window(settings, nullptr, dir / "prog/");
+    EXPECT_FALSE(window.RunBuildHere());
+  }
+  ASSERT_EQ(messages.shown.size(), 1u) << "no question";
+  EXPECT_EQ(messages.shown[0].toStdString(), "Tavrin|The output file '" + settings.Projekt.Startdatei +
+                                                 "' is the project's start page.\nA build never writes over a file "
+                                                 "it packs. Please choose a different output file.");
+  EXPECT_EQ(test::TempDir::Read(settings.Projekt.Startdatei), start_page);
+}
+
+// The question before a file that is not an output is replaced has No as its default:
+// Enter answers No.
+TEST_F(ProgressWindowTest, TheQuestionForAFileThatIsNotAnOutputDefaultsToNo) {
+  BoxMessageService boxes(false, true);
+  MessageService::Install(&boxes);
+  for (auto [buttons, expected] : {std::pair{MessageService::Buttons::kYesNoDefaultNo, MessageService::Answer::kNo},
+                                   std::pair{MessageService::Buttons::kYesNo, MessageService::Answer::kYes}}) {
+    QTimer::singleShot(0, [] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &enter);
+    });
+    EXPECT_EQ(MessageService::Current().Show(nullptr, QStringLiteral("Tavrin"), QStringLiteral("Replace?"),
+                                             MessageService::Icon::kQuestion, buttons),
+              expected);
+  }
+  // Without boxes (an unattended run without a display) it is answered No as well.
+  BoxMessageService no_boxes(false, false);
+  EXPECT_EQ(no_boxes.Show(nullptr, QString(), QString(), MessageService::Icon::kQuestion,
+                          MessageService::Buttons::kYesNoDefaultNo),
+            MessageService::Answer::kNo);
+  MessageService::Install(&messages);
 }
 
 // The button, Escape and the close box each cancel a running build: the partial output

@@ -100,11 +100,18 @@ std::vector<std::pair<BuildHost::Panel, QString>> BuildThread::TakeChangedPanels
 }
 
 bool BuildThread::AskOverwrite(const std::string& message) {
+  return AskYesNo(message, MessageService::Buttons::kYesNo);
+}
+
+bool BuildThread::AskReplaceForeign(const std::string& message) {
+  return AskYesNo(message, MessageService::Buttons::kYesNoDefaultNo);
+}
+
+bool BuildThread::AskYesNo(const std::string& message, MessageService::Buttons buttons) {
   bool yes = false;
-  RunOnGuiThread([this, &yes, text = FromUtf8(message)] {
-    yes =
-        MessageService::Current().Show(dialog_parent_, QStringLiteral("Tavrin"), text, MessageService::Icon::kQuestion,
-                                       MessageService::Buttons::kYesNo) == MessageService::Answer::kYes;
+  RunOnGuiThread([this, &yes, buttons, text = FromUtf8(message)] {
+    yes = MessageService::Current().Show(dialog_parent_, QStringLiteral("Tavrin"), text,
+                                         MessageService::Icon::kQuestion, buttons) == MessageService::Answer::kYes;
   });
   return yes;  // No when the application is closing
 }

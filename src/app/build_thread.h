@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "app/message_service.h"
 #include "pack/build_host.h"
 #include "pack/build_state.h"
 
@@ -52,6 +53,7 @@ class BuildThread : public QObject, public BuildHost {
   void RequestTerminate() override;
   void ShowPanelText(Panel panel, const std::string& text) override;
   bool AskOverwrite(const std::string& message) override;
+  bool AskReplaceForeign(const std::string& message) override;
   void ShowError(const std::string& caption, const std::string& text) override;
   std::string ProgramFolder() const override { return program_folder_; }
 
@@ -62,6 +64,8 @@ class BuildThread : public QObject, public BuildHost {
   void Ended();
 
  private:
+  // Asks `message` on the GUI thread with `buttons`; true for Yes.
+  bool AskYesNo(const std::string& message, MessageService::Buttons buttons);
   // Runs `job` on the GUI thread and waits for it; false when the GUI thread gave up
   // waiting for the build first and the job did not run.
   bool RunOnGuiThread(std::function<void()> job);

@@ -31,16 +31,19 @@ MessageService::Answer BoxMessageService::Show(QWidget* parent, const QString& c
     std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), line.toUtf8().constData());
     std::fflush(stderr);
   }
-  if (!boxes_) return buttons == Buttons::kOk ? Answer::kOk : Answer::kYes;
+  if (!boxes_) {
+    return buttons == Buttons::kOk ? Answer::kOk : buttons == Buttons::kYesNoDefaultNo ? Answer::kNo : Answer::kYes;
+  }
   QMessageBox::Icon box_icon = icon == Icon::kError      ? QMessageBox::Critical
                                : icon == Icon::kWarning  ? QMessageBox::Warning
                                : icon == Icon::kQuestion ? QMessageBox::Question
                                                          : QMessageBox::Information;
   QMessageBox::StandardButtons standard = buttons == Buttons::kOk ? QMessageBox::Ok
-                                          : buttons == Buttons::kYesNo
-                                              ? QMessageBox::Yes | QMessageBox::No
-                                              : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+                                          : buttons == Buttons::kYesNoCancel
+                                              ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                              : QMessageBox::Yes | QMessageBox::No;
   QMessageBox box(box_icon, caption, text, standard, parent);
+  if (buttons == Buttons::kYesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
   switch (box.exec()) {
     case QMessageBox::Yes: return Answer::kYes;
     case QMessageBox::No: return Answer::kNo;

@@ -12,7 +12,9 @@ class MessageService {
  public:
   enum class Icon { kInformation, kWarning, kError, kQuestion };
   enum class Answer { kYes, kNo, kCancel, kOk };
-  enum class Buttons { kOk, kYesNo, kYesNoCancel };
+  // kYesNoDefaultNo: Yes and No with No as the default answer, for a question whose Yes
+  // loses something; a run without boxes answers it No.
+  enum class Buttons { kOk, kYesNo, kYesNoCancel, kYesNoDefaultNo };
 
   virtual ~MessageService() = default;
   virtual Answer Show(QWidget* parent, const QString& caption, const QString& text, Icon icon, Buttons buttons) = 0;

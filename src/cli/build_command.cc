@@ -33,12 +33,16 @@ namespace tavrin::cli {
 namespace {
 
 const char kBuildUsage[] =
-    "Usage: tvx build [--web-links] [--report FILE] [--threads N] PROJECT.tvp\n"
+    "Usage: tvx build [--web-links] [--report FILE] [--threads N] [--force] PROJECT.tvp\n"
     "\n"
     "Builds the output of a project without asking anything: an existing output is\n"
-    "replaced only when the new one is complete. Exit status 0 when the output is\n"
-    "complete, 1 when it is not.\n"
+    "replaced only when the new one is complete. The output may not be one of the\n"
+    "files the build packs (the start page, the brand mark, a page or picture), and\n"
+    "an existing file that is not an output is replaced only with --force. Exit\n"
+    "status 0 when the output is complete, 1 when it is not.\n"
     "\n"
+    "  --force         replace an existing file at the output path that is not an\n"
+    "                  output (once the new output is complete)\n"
     "  --report FILE   write every reference that stays outside the output as\n"
     "                  tab-separated lines: page, reference, reason\n"
     "  --web-links     read the site as a browser loads it from a web server:\n"
@@ -135,6 +139,7 @@ int RunBuildCommand(const Args& args) {
   std::string project_path;
   std::string report_path;
   bool web_links = false;
+  bool force = false;
   std::optional<unsigned> threads;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
@@ -143,6 +148,8 @@ int RunBuildCommand(const Args& args) {
     }
     if (args[i] == "--web-links") {
       web_links = true;
+    } else if (args[i] == "--force") {
+      force = true;
     } else if (args[i] == "--threads" && i + 1 < args.size() && IsDecimalDigits(args[i + 1]) &&
                args[i + 1].size() < 3) {
       threads = static_cast<unsigned>(std::stoul(args[++i]));
@@ -188,6 +195,7 @@ int RunBuildCommand(const Args& args) {
   TerminalHost host;
   BuildState state(settings, host);
   state.WebLinks = web_links;
+  state.ReplaceForeignFile = force;
   if (!report_path.empty()) state.Outside = &report;
   if (threads) state.Threads = *threads;
   BuildResult result = RunBuild(state);
@@ -207,6 +215,9 @@ int RunBuildCommand(const Args& args) {
   }
   if (!completed) {
     std::cerr << "tvx build: the output " << settings.Projekt.Ausgabedatei << " was not built.\n";
+    if (result.kept_foreign_file) {
+      std::cerr << "  To replace " << settings.Projekt.Ausgabedatei << " all the same, build with --force.\n";
+    }
     if (settings.Projekt.Ausgabedateityp == "0" && ::access((ProgramFolder() + "TvxView.exe").c_str(), F_OK) != 0) {
       // tvx is packaged without the reader, which needs a desktop's libraries.
       std::cerr << "  An executable output needs the reader TvxView.exe, which comes with the 'tavrin' package;\n"

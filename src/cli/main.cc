@@ -19,7 +19,7 @@ const char kUsage[] =
     "  project new FILE --start PATH --output PATH [--type 0|1] [--set Field=Value]...\n"
     "                               write a new project file from the defaults\n"
     "  project resave FILE [NEWFILE] load a project file and save it in the current version\n"
-    "  build [--web-links] [--report FILE] [--threads N] PROJECT.tvp\n"
+    "  build [--web-links] [--report FILE] [--threads N] [--force] PROJECT.tvp\n"
     "                               build a project's output without asking anything\n"
     "  list OUTPUT                  list the entries of an output file\n"
     "  verify OUTPUT                check an output file completely and list every problem\n"

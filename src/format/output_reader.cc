@@ -278,6 +278,26 @@ std::optional<OutputReader::BlockCandidate> OutputReader::LocateSettingsBlock() 
   return best;
 }
 
+bool OutputReader::HoldsSettingsBlock(const std::string& path) {
+  OutputReader reader;
+  std::string error;
+  reader.file_ = RandomAccessFile::Open(path, &error);
+  if (!reader.file_) return false;
+  reader.file_size_ = reader.file_->size();
+  std::string start;
+  if (reader.file_size_ < static_cast<int64_t>(kSettingsBlockSize) || reader.file_size_ > kMaxOutputSize ||
+      !reader.file_->ReadAt(0, kSettingsBlockSize, &start, &error)) {
+    return false;
+  }
+  const auto intact = [](std::string_view block) { return ComputedBlockCheck(block) == StoredBlockCheck(block); };
+  if (start.starts_with(kSettingsMarker)) return intact(start);
+  // Only a program may stand in front of the block: an ELF or Windows executable, or
+  // a script.
+  if (!start.starts_with("\177ELF") && !start.starts_with("MZ") && !start.starts_with("#!")) return false;
+  const std::optional<BlockCandidate> block = reader.LocateSettingsBlock();
+  return block && intact(block->bytes);
+}
+
 OutputReader::StoredNumbers OutputReader::CheckSettingsBlock(const BlockCandidate& block) {
   const std::string_view bytes = block.bytes;
   const std::string where = "the settings block at offset " + std::to_string(block.position);

@@ -143,6 +143,14 @@ class OutputReader {
   // CRC-32). Works after a failed Open too, as long as the file could be opened.
   VerifyReport Verify() const;
 
+  // Whether the file at `path` carries an intact settings block (its check value
+  // holds) where an output has one: at its start (a data-only output) or right after
+  // the program at its start (an executable output: an ELF or Windows executable or a
+  // script). Neither the directory nor any entry is read, and a file that starts with
+  // neither the block nor a program is not searched at all. Gives false for a file that
+  // cannot be read or is no regular file.
+  static bool HoldsSettingsBlock(const std::string& path);
+
  private:
   struct BlockCandidate;
   // D and T as the settings block gives them, where they parse.

@@ -258,6 +258,42 @@ constexpr CatalogEntry kCatalog[] = {
      "Verweise auf fehlende Dateien, die 'Verweise wie ein Webserver lesen' (Menü Projekt) finden würde: %s."},
     {Msg::kEveryReferenceInside, "Every reference is inside the output file.",
      "Alle Verweise liegen in der Ausgabedatei."},
+    {Msg::kOutputIsStartPage,
+     "The output file '%s' is the project's start page.\nA build never writes over a file it packs. Please choose a "
+     "different output file.",
+     "Die Ausgabedatei '%s' ist die Startdatei des Projekts.\nDas Erstellen überschreibt nie eine Datei, die es "
+     "packt. Bitte wählen Sie eine andere Ausgabedatei."},
+    {Msg::kOutputIsBrandMark,
+     "The output file '%s' is the project's brand mark.\nA build never writes over a file it packs. Please choose a "
+     "different output file.",
+     "Die Ausgabedatei '%s' ist die Brandmarke des Projekts.\nDas Erstellen überschreibt nie eine Datei, die es "
+     "packt. Bitte wählen Sie eine andere Ausgabedatei."},
+    {Msg::kOutputIsExpiryPage,
+     "The output file '%s' is the expiry page that every output file carries.\nA build never writes over a file it "
+     "packs. Please choose a different output file.",
+     "Die Ausgabedatei '%s' ist die Ablaufseite, die jede Ausgabedatei enthält.\nDas Erstellen überschreibt nie eine "
+     "Datei, die es packt. Bitte wählen Sie eine andere Ausgabedatei."},
+    {Msg::kOutputIsPackedFile,
+     "The output file '%s' is a file of the project: '%s' refers to it.\nA build never writes over a file it packs, "
+     "so the build has stopped and the file is unchanged. Please choose a different output file.",
+     "Die Ausgabedatei '%s' ist eine Datei des Projekts: '%s' verweist auf sie.\nDas Erstellen überschreibt nie eine "
+     "Datei, die es packt; es wurde daher abgebrochen, und die Datei ist unverändert. Bitte wählen Sie eine andere "
+     "Ausgabedatei."},
+    {Msg::kReplaceForeignQuestion,
+     "The file '%s' already exists and is not a Tavrin output file.\nDo you want to replace it with the output file? "
+     "Its present content will be lost.",
+     "Die Datei '%s' existiert bereits und ist keine Tavrin-Ausgabedatei.\nMöchten Sie sie durch die Ausgabedatei "
+     "ersetzen? Ihr bisheriger Inhalt geht dabei verloren."},
+    {Msg::kForeignFileKept,
+     "The file '%s' already exists and is not a Tavrin output file, so it has not been replaced.\nPlease choose a "
+     "different output file.",
+     "Die Datei '%s' existiert bereits und ist keine Tavrin-Ausgabedatei; sie wurde daher nicht ersetzt.\nBitte "
+     "wählen Sie eine andere Ausgabedatei."},
+    {Msg::kOutputIsNoFile,
+     "'%s' is not a file but a folder, a device, a pipe or a socket, and cannot be replaced by the output file.\n"
+     "Please choose a different output file.",
+     "'%s' ist keine Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein Socket, und kann nicht durch die "
+     "Ausgabedatei ersetzt werden.\nBitte wählen Sie eine andere Ausgabedatei."},
 };
 
 constexpr bool NumbersAscendWithinRange() {

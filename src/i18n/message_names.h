@@ -164,6 +164,13 @@ enum class Msg : int {
   kPackedForBrowser = 187,           // the types packed only because a browser needs them
   kWebReadingWouldFind = 188,        // missing files that the web server's reading would find
   kEveryReferenceInside = 189,       // the finished build's summary when nothing stayed outside
+  kOutputIsStartPage = 190,          // the output path names the project's start page
+  kOutputIsBrandMark = 191,          // the output path names the project's brand mark
+  kOutputIsExpiryPage = 192,         // the output path names the expiry page every output carries
+  kOutputIsPackedFile = 193,         // the output path names a file the build packs, and the page referring to it
+  kReplaceForeignQuestion = 194,     // before a file that is not an output is replaced (default No)
+  kForeignFileKept = 195,            // an unattended build does not replace a file that is not an output
+  kOutputIsNoFile = 196,             // the output path names a folder, a device, a pipe or a socket
 };
 
 // The message's number in the catalog.

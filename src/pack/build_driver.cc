@@ -13,6 +13,7 @@
 #include "pack/build_errors.h"
 #include "pack/crawl.h"
 #include "pack/output_container.h"
+#include "pack/output_target.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -118,15 +119,8 @@ BuildResult RunBuild(BuildState& state) {
     ShowPanelPath(state, BuildHost::Panel::kOutputFile, AsciiLower(project.Ausgabedatei));
     state.Entries = EntryList();
 
-    if (!project.BatchMode && PathExists(project.Ausgabedatei)) {
-      if (!state.host.AskOverwrite(
-              FillPlaceholders(MessageText(Msg::kOverwriteQuestion), {Trim(project.Ausgabedatei)}))) {
-        AbortBuild(state);
-      } else {
-        ::unlink(project.Ausgabedatei.c_str());
-      }
-    }
-    if (!state.BuildCancelled) {
+    // The previous output stays in place until the new one is complete.
+    if (ClaimOutputPath(state)) {
       state.settings.Ausgabe.Zufallskennung = MakeBuildCode().substr(0, 4);
       state.AdmittedTypes = BuildAdmittedTypes(project.Dateitypen);
       if (state.WebLinks) state.AdmittedTypes = WithBrowserTypes(std::move(state.AdmittedTypes));
@@ -161,6 +155,7 @@ BuildResult RunBuild(BuildState& state) {
   if (state.WebLinks)
     result.packed_for_browser = CountPackedForBrowser(result.entries, BuildAdmittedTypes(project.Dateitypen));
   result.outside = std::move(state.OutsideCounted());
+  result.kept_foreign_file = state.KeptForeignFile;
   return result;
 }
 

@@ -12,9 +12,11 @@ namespace tavrin {
 
 // Runs one build from state.settings and gives what it did: whether the output is
 // complete, or why not (refusals and failures have been reported through the host),
-// the entries and the references left outside. The output is written to a temporary file beside it, read back,
-// and renamed over the output path only then, so a failed, cancelled or killed build
-// leaves no partial output (in batch mode the previous output stays untouched).
+// the entries and the references left outside. Before anything is written the output
+// path is claimed (ClaimOutputPath: never one of the build's inputs; the questions or
+// refusals for an existing file). The output is written to a temporary file beside it,
+// read back, and renamed over the output path only then, so a failed, cancelled or
+// killed build leaves no partial output and the previous output exactly as it was.
 // Temporary files that killed builds left beside the same output are removed first.
 BuildResult RunBuild(BuildState& state);
 

@@ -28,6 +28,9 @@ class BuildHost {
   // The question before an existing output is overwritten; true for Yes. The build
   // waits for the answer.
   virtual bool AskOverwrite(const std::string& /*message*/) { return true; }
+  // The question before an existing file that is not an output of ours is replaced;
+  // true for Yes. Asked with No as the default answer; the build waits for it.
+  virtual bool AskReplaceForeign(const std::string& /*message*/) { return false; }
 
   // An error box: caption and text, with the error icon. The build waits until it
   // has been seen.

@@ -15,7 +15,8 @@ enum class BuildOutcome {
   kComplete,   // the output is in place and reads back as written
   kCancelled,  // stopped by AbortBuild (a cancel, or the overwrite question answered No) or by the application ending
   kFailed,     // an error stopped it; it has been reported through the host
-  kRefused,    // the project cannot be built as it stands (start page, brand mark name, viewer program); reported
+  kRefused,    // the project cannot be built as it stands (start page, brand mark name, viewer program, output
+               // path); reported
 };
 
 struct BuildResult {
@@ -28,6 +29,9 @@ struct BuildResult {
   // browser needs their type (the project does not admit it), by extension (upper
   // case, with its dot).
   std::map<std::string, size_t> packed_for_browser;
+  // Refused in batch mode because the output path holds a file that is not an output
+  // of ours, which only BuildState::ReplaceForeignFile lets a build replace.
+  bool kept_foreign_file = false;
 
   bool complete() const { return outcome == BuildOutcome::kComplete; }
 };

@@ -15,6 +15,7 @@
 #include "pack/build_result.h"
 #include "pack/entry_list.h"
 #include "pack/link_report.h"
+#include "platform/file_identity.h"
 #include "platform/file_lookup.h"
 #include "platform/temporary_file.h"
 #include "platform/thread_count.h"
@@ -42,6 +43,9 @@ struct BuildState {
   // kNamed: the temporary output is named from the start, as where the file system
   // has no unnamed files.
   TemporaryFile::Kind TemporaryKind = TemporaryFile::Kind::kUnnamed;
+  // In batch mode, replace an existing file at the output path that is not an output
+  // of ours (tvx build --force); without it such a file stops the build.
+  bool ReplaceForeignFile = false;
 
   EntryList Entries;
   std::string StartFolder;    // the start file's folder, upper-cased, with trailing '/'
@@ -49,6 +53,11 @@ struct BuildState {
   std::vector<std::string> AdmittedTypes;
   bool BuildCancelled = false;
   FileLookup Files;
+  // The file at the output path as the build began (ClaimOutputPath): no file the
+  // build packs may be it.
+  FileIdentity OutputIdentity;
+  // ClaimOutputPath refused to replace a file that is not an output of ours.
+  bool KeptForeignFile = false;
 
   // Writes the output; exists while RunBuild runs.
   std::unique_ptr<OutputContainer> Container;

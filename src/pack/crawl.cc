@@ -10,6 +10,7 @@
 #include "pack/build_driver.h"
 #include "pack/build_errors.h"
 #include "pack/output_container.h"
+#include "pack/output_target.h"
 #include "pack/page_prescan.h"
 #include "pack/page_rewriter.h"
 #include "pack/reference_resolver.h"
@@ -85,6 +86,10 @@ void RecordOutside(BuildState& state, size_t page, std::string_view reference, c
 size_t Crawl::NumberPacked(size_t page, const std::string& file, bool page_to_scan) {
   bool is_new = false;
   size_t entry = FindOrAddEntry(build_.Entries, file, page, is_new);
+  // No file the build packs may be the output it is to replace.
+  if (is_new && !build_.ShouldStop() && RefuseIfOutputFile(build_, file, build_.Entries.Numbered(page).file)) {
+    return entry;
+  }
   if (is_new) {
     if (page_to_scan) {
       WorkList.push_back(entry);

@@ -30,6 +30,10 @@ class TestHost : public BuildHost {
     questions.push_back(message);
     return answer_overwrite;
   }
+  bool AskReplaceForeign(const std::string& message) override {
+    foreign_questions.push_back(message);
+    return answer_replace_foreign;
+  }
   void ShowError(const std::string& caption, const std::string& text) override {
     errors.push_back(caption + "\n" + text);
   }
@@ -40,7 +44,9 @@ class TestHost : public BuildHost {
   bool cancel_requested = false;  // what CheckPoint answers
   bool terminating = false;
   bool answer_overwrite = true;
+  bool answer_replace_foreign = false;
   std::vector<std::string> questions;
+  std::vector<std::string> foreign_questions;  // the question before a file that is no output is replaced
   std::vector<std::string> errors;
   std::vector<std::string> current_files;
   std::string last_size_text;
