@@ -64,9 +64,9 @@ TEST_F(MessageCatalogTest, EveryListedNumberHasBothTextsAndNoOtherNumberHasAny) 
       76,  77,  78,  79,  80,  81,  82,  83,  84,  87,  88,  89,  90,  91,  92,  93,  94,  95,  97,  98,  99,  100, 101,
       102, 104, 105, 106, 107, 108, 113, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 128, 129, 131, 133,
       134, 135, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157,
-      158, 159, 160, 161, 162, 163, 164, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189};
-  ASSERT_EQ(listed.size(), 155u);
-  for (int n = -5; n <= 190; ++n) {
+      158, 159, 160, 161, 162, 163, 164, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195};
+  ASSERT_EQ(listed.size(), 161u);
+  for (int n = -5; n <= 196; ++n) {
     for (int language : {kEnglish, kGerman}) {
       SCOPED_TRACE("message " + std::to_string(n) + ", language " + std::to_string(language));
       EXPECT_EQ(MessageTextIn(Number(n), language).empty(), listed.count(n) == 0);

@@ -164,6 +164,12 @@ enum class Msg : int {
   kPackedForBrowser = 187,           // the types packed only because a browser needs them
   kWebReadingWouldFind = 188,        // missing files that the web server's reading would find
   kEveryReferenceInside = 189,       // the finished build's summary when nothing stayed outside
+  kOutsideLinksLeadOut = 190,        // continues 184: symbolic links that lead out of the site
+  kOutsideKernelFolders = 191,       // continues 184: files in /proc, /sys or /dev
+  kOutsideHiddenFiles = 192,         // continues 184: hidden files that only a wildcard type admits
+  kOutsideTheSite = 193,             // continues 184: files outside the site root
+  kPackedFromOutside = 194,          // the files packed from outside the start page's folder
+  kPackOnlyStartFolder = 195,        // the Project menu's switch that makes the start page's folder the site root
 };
 
 // The message's number in the catalog.
