@@ -53,6 +53,7 @@ void FileLookup::Clear() {
   nodes_[0].real = "/";
   last_folder_text_.clear();
   last_folder_ = kNone;
+  last_found_ = kNone;
 }
 
 const std::string& FileLookup::PathOf(size_t folder) {
@@ -157,6 +158,7 @@ size_t FileLookup::ResolveNode(std::string_view path) {
 
 FileLookup::Found FileLookup::Resolve(std::string_view path) {
   size_t node = ResolveNode(path);
+  last_found_ = node;
   if (node == kNone) return {};
   if (node == 0) return {Kind::kFolder, "/"};
   return {nodes_[node].kind, PathOfFile(node)};
@@ -178,8 +180,17 @@ const std::string& FileLookup::RealPathOf(size_t node) {
   return *found.real;
 }
 
+bool FileLookup::IsPathOf(size_t node, std::string_view path) {
+  if (node == 0) return path == "/";
+  const std::string& folder = PathOf(nodes_[node].parent);
+  const size_t folder_size = folder == "/" ? 0 : folder.size();
+  const std::string& name = nodes_[node].name;
+  return path.size() == folder_size + 1 + name.size() && path.compare(0, folder_size, folder, 0, folder_size) == 0 &&
+         path[folder_size] == '/' && path.compare(folder_size + 1, name.size(), name) == 0;
+}
+
 std::string FileLookup::RealPath(std::string_view path) {
-  size_t node = ResolveNode(path);
+  size_t node = last_found_ != kNone && IsPathOf(last_found_, path) ? last_found_ : ResolveNode(path);
   if (node == kNone || nodes_[node].kind == Kind::kMissing) return {};
   return RealPathOf(node);
 }

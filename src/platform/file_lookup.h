@@ -83,10 +83,15 @@ class FileLookup {
   const std::string& RealPathOf(size_t node);
 
   std::deque<Node> nodes_;  // nodes_[0] is the root; a deque, so nodes never move
+  // Whether `path` is the on-disk path of `node`.
+  bool IsPathOf(size_t node, std::string_view path);
+
   // The folder resolved last, by its normalized text: the references of one page all
   // resolve in the same few folders.
   std::string last_folder_text_;
   size_t last_folder_ = kNone;
+  // What Resolve found last: RealPath is mostly asked about the file just found.
+  size_t last_found_ = kNone;
 };
 
 }  // namespace tavrin
