@@ -1,7 +1,8 @@
 // The references a build leaves outside the output (and the files it packs from
-// outside the start page's folder), handed on one at a time as the build meets them. The build keeps none of them, so its memory does not grow with
-// their number: whoever runs it decides what to keep (tvx streams them into its report
-// file and only counts them for its summary).
+// outside the start page's folder), handed on one at a time as the build meets them.
+// The build keeps none of them, so its memory does not grow with their number: whoever
+// runs it decides what to keep (tvx streams them into its report file and only counts
+// them for its summary).
 #pragma once
 
 #include <cstddef>
