@@ -38,8 +38,9 @@ inline const std::string& FixtureSite() {
                              "site/a(b).gif", "site/folder.htm/keep", "outside.htm"}) {
       Scratch().Write(file, "x");
     }
-    for (auto [link, target] : {std::pair{"site/key.htm", "../outside.htm"}, std::pair{"site/env.htm", "/proc/self/environ"},
-                                std::pair{"site/Sub/home.htm", "../index.htm"}}) {
+    for (auto [link, target] :
+         {std::pair{"site/key.htm", "../outside.htm"}, std::pair{"site/env.htm", "/proc/self/environ"},
+          std::pair{"site/Sub/home.htm", "../index.htm"}}) {
       if (::symlink(target, (Scratch() / link).c_str()) != 0) Fail("cannot make the fixture's links", link);
     }
     return Scratch() / "site/";

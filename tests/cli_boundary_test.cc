@@ -125,8 +125,8 @@ TEST_F(HostileSiteTest, NothingPrivateIsPackedAndEveryFileFromOutsideIsCounted) 
     SCOPED_TRACE(std::string("threads ") + threads);
     test::TvxRun build = Build({"--threads", threads});
     ASSERT_EQ(build.status, 0) << build.err;
-    EXPECT_EQ(EntryNames(), (std::set<std::string>{"INDEX.HTM", "FIRST.HTM", "BIG.HTM", "INSIDE.HTM", "OUTSIDE.HTM", "HOSTNAME.TXT",
-                                                   ".NOTES.TXT", "PAGE.HTM"}));
+    EXPECT_EQ(EntryNames(), (std::set<std::string>{"INDEX.HTM", "FIRST.HTM", "BIG.HTM", "INSIDE.HTM", "OUTSIDE.HTM",
+                                                   "HOSTNAME.TXT", ".NOTES.TXT", "PAGE.HTM"}));
     std::string content = AllContent();
     EXPECT_EQ(content.find("PRIVATE KEY"), std::string::npos);
     EXPECT_EQ(content.find("PATH="), std::string::npos) << "the build's environment";
@@ -215,8 +215,8 @@ TEST_F(HostileSiteTest, AStartPageOutsideTheSiteRootOrALinkOutOfItIsRefused) {
 // A brand mark is the project's, not the site's, and may lie anywhere but in the
 // kernel's folders.
 TEST_F(HostileSiteTest, ABrandMarkInTheKernelsFoldersIsRefused) {
-  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", "out.tvx", "--type", "1",
-                             "--set", "LeistenBrandmarke=/proc/self/environ"})
+  ASSERT_EQ(Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", "out.tvx", "--type", "1", "--set",
+                             "LeistenBrandmarke=/proc/self/environ"})
                 .status,
             0);
   test::TvxRun build = Build({});

@@ -316,10 +316,11 @@ TEST_F(ProgressWindowTest, FilesFromOutsideTheStartFolderAreCountedOrLeftOutside
     bool packed;
   };
   const Case cases[] = {
-      {false, kEnglish, "Every reference is inside the output file.\nFiles packed from outside the start page's folder: 1.",
-       true},
+      {false, kEnglish,
+       "Every reference is inside the output file.\nFiles packed from outside the start page's folder: 1.", true},
       {false, kGerman,
-       "Alle Verweise liegen in der Ausgabedatei.\nVon außerhalb des Ordners der Startseite gepackte Dateien: 1.", true},
+       "Alle Verweise liegen in der Ausgabedatei.\nVon außerhalb des Ordners der Startseite gepackte Dateien: 1.",
+       true},
       {true, kEnglish,
        "References left outside: 0 to missing files, 0 to types not admitted, 0 to other hosts, 1 to files outside "
        "the site.",

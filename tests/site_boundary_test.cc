@@ -17,9 +17,9 @@ namespace {
 class SiteBoundaryTest : public ::testing::Test {
  protected:
   SiteBoundaryTest() {
-    for (const char* file : {"base/site/index.htm", "base/site/sub/page.htm", "base/outside.htm", "base/other/page.htm",
-                             "secret", "base/site/.git/config.txt", "base/.private/notes.txt",
-                             "base/site/.well-known/a.txt"}) {
+    for (const char* file :
+         {"base/site/index.htm", "base/site/sub/page.htm", "base/outside.htm", "base/other/page.htm", "secret",
+          "base/site/.git/config.txt", "base/.private/notes.txt", "base/site/.well-known/a.txt"}) {
       dir.Write(file, "x");
     }
     Link("base/site/key.txt", "../../secret");            // leads out of the site

@@ -93,7 +93,7 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   QAction* menSpeichern = nullptr;
   QAction* menSpeichernUnter = nullptr;
   QAction* menErstellen = nullptr;
-  QAction* menWebLinks = nullptr;  // checkable: read links as a web server would
+  QAction* menWebLinks = nullptr;         // checkable: read links as a web server would
   QAction* menStartFolderOnly = nullptr;  // checkable: pack only files inside the start page's folder
   QAction* menHilfe2 = nullptr;
   QAction* menTavrinHomepage = nullptr;

@@ -116,9 +116,7 @@ std::optional<std::string> SaveWebLinks(const std::string& settings_file, bool o
   return SaveSwitch(settings_file, kWebLinksKey, on);
 }
 
-bool LoadStartFolderOnly(const std::string& settings_file) {
-  return LoadSwitch(settings_file, kStartFolderOnlyKey);
-}
+bool LoadStartFolderOnly(const std::string& settings_file) { return LoadSwitch(settings_file, kStartFolderOnlyKey); }
 
 std::optional<std::string> SaveStartFolderOnly(const std::string& settings_file, bool on) {
   return SaveSwitch(settings_file, kStartFolderOnlyKey, on);

@@ -65,8 +65,8 @@ std::string BuildSummary(const BuildResult& result, const std::string& file_type
   const OutsideCounts& counts = result.outside;
   summary << "Built " << output << ": " << result.entries.size() << " entries";
   if (counts.Total() == 0) {
-    summary << ", every reference inside.\n" << PackedFromOutsideLine(counts)
-            << PackedForBrowserLine(result.packed_for_browser);
+    summary << ", every reference inside.\n"
+            << PackedFromOutsideLine(counts) << PackedForBrowserLine(result.packed_for_browser);
     return summary.str();
   }
   summary << "; references outside: " << counts.Count(OutsideReason::kMissing) << " to missing files, "

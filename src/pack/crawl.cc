@@ -307,8 +307,10 @@ std::string SetSiteBoundary(BuildState& state, const std::string& start) {
   state.Site = MakeSiteBoundary(state.Files, FolderOf(start), real_root, !real_root.empty());
   switch (PlaceOf(state.Files, state.Site, start)) {
     case FilePlace::kInside: return "";
-    case FilePlace::kKernelFolder: return "The start page " + start + " lies in /proc, /sys or /dev, which a build never reads";
-    case FilePlace::kLinkLeadsOutside: return "The start page " + start + " is a symbolic link that leads outside the site";
+    case FilePlace::kKernelFolder:
+      return "The start page " + start + " lies in /proc, /sys or /dev, which a build never reads";
+    case FilePlace::kLinkLeadsOutside:
+      return "The start page " + start + " is a symbolic link that leads outside the site";
     case FilePlace::kOutside:
     case FilePlace::kOutsideSite: return "The start page " + start + " lies outside the site root " + state.SiteRoot;
   }

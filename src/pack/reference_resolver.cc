@@ -82,7 +82,8 @@ Lookup LookUp(const ReferenceContext& context, std::string_view reference, Refer
 
 // Why a file that would be packed for its type stays outside: where it lies, or, when
 // only a wildcard type admits it, that it is hidden.
-std::optional<OutsideReason> BeyondBoundary(const Lookup& lookup, Admission admission, const ReferenceContext& context) {
+std::optional<OutsideReason> BeyondBoundary(const Lookup& lookup, Admission admission,
+                                            const ReferenceContext& context) {
   switch (PlaceOf(context.files, context.site, *lookup.file)) {
     case FilePlace::kInside:
     case FilePlace::kOutside: break;
