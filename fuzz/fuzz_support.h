@@ -2,10 +2,13 @@
 // references against, and a stop that reports a broken property as a crash.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/temp_dir.h"
 
@@ -17,8 +20,17 @@ inline const test::TempDir& Scratch() {
   return dir;
 }
 
-// A few pages, pictures and folders under Scratch()/site/, written once; gives the
-// site's folder with its trailing '/'.
+// Reports a broken property, with the input's size, and aborts so that libFuzzer keeps
+// the input.
+[[noreturn]] inline void Fail(const char* what, std::string_view detail = {}) {
+  std::fprintf(stderr, "property broken: %s\n%.*s\n", what, static_cast<int>(detail.size() > 500 ? 500 : detail.size()),
+               detail.data());
+  std::abort();
+}
+
+// A few pages, pictures and folders under Scratch()/site/, written once, with symbolic
+// links that lead out of the site (to a page beside it and into /proc) and one that
+// stays inside; gives the site's folder with its trailing '/'.
 inline const std::string& FixtureSite() {
   static const std::string site = [] {
     for (const char* file : {"site/index.htm", "site/my page.htm", "site/img/Logo.GIF", "site/Sub/page.htm",
@@ -26,17 +38,14 @@ inline const std::string& FixtureSite() {
                              "site/a(b).gif", "site/folder.htm/keep", "outside.htm"}) {
       Scratch().Write(file, "x");
     }
+    for (auto [link, target] :
+         {std::pair{"site/key.htm", "../outside.htm"}, std::pair{"site/env.htm", "/proc/self/environ"},
+          std::pair{"site/Sub/home.htm", "../index.htm"}}) {
+      if (::symlink(target, (Scratch() / link).c_str()) != 0) Fail("cannot make the fixture's links", link);
+    }
     return Scratch() / "site/";
   }();
   return site;
-}
-
-// Reports a broken property, with the input's size, and aborts so that libFuzzer keeps
-// the input.
-[[noreturn]] inline void Fail(const char* what, std::string_view detail = {}) {
-  std::fprintf(stderr, "property broken: %s\n%.*s\n", what, static_cast<int>(detail.size() > 500 ? 500 : detail.size()),
-               detail.data());
-  std::abort();
 }
 
 // A relative path stays below its folder: not empty, no leading '/', no NUL and no

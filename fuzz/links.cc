@@ -1,6 +1,6 @@
 // DecodeLink and ResolveReference on a small site: any reference text resolves to
 // something, and a packed one names an existing regular file under the entry the
-// entry list gives it.
+// entry list gives it, never in /proc, /sys or /dev nor through a link out of the site.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include "pack/build_state.h"
 #include "pack/link_decoding.h"
 #include "pack/reference_resolver.h"
+#include "pack/site_boundary.h"
 #include "platform/text.h"
 
 namespace {
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BuildState state(settings, host);
   state.AdmittedTypes = BuildAdmittedTypes("1MP?/0TXT");
   state.StartFolder = AsciiUpper(fuzz::FixtureSite());
+  state.Site = MakeSiteBoundary(state.Files, fuzz::FixtureSite());
   state.CurrentFolder = state.StartFolder + ((flags & 2) ? "SUB/" : "");
   state.WebLinks = flags & 1;
   const ReferenceForm form = (flags & 4) ? ReferenceForm::kStylesheet : ReferenceForm::kPage;
@@ -46,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     struct stat info {};
     if (::stat(resolved.file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
       fuzz::Fail("a packed reference names no regular file", resolved.file);
+    }
+    // Nothing of the kernel's folders is packed, and a file in the site is where the
+    // site is: no link out of it is followed.
+    const std::string real = state.Files.RealPath(resolved.file);
+    if (IsInKernelFolder(real)) fuzz::Fail("a packed reference reaches /proc, /sys or /dev", reference);
+    if (LiesIn(resolved.file, state.Site.start_folder) && !LiesIn(real, state.Site.real_site)) {
+      fuzz::Fail("a packed reference follows a link out of the site", reference);
     }
     if (resolved.entry == 0 || resolved.entry > state.Entries.size() ||
         state.Entries.Numbered(resolved.entry).file != resolved.file) {

@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scan_files.Clear();
   }
   const std::string current_folder = FolderOf(key);
-  ReferenceContext context{crawl_files, current_folder, start_folder, admitted, web_links};
+  static const SiteBoundary boundary = MakeSiteBoundary(crawl_files, site);
+  ReferenceContext context{crawl_files, current_folder, start_folder, admitted, web_links, boundary};
   Numbers crawl_numbers;
   CrawlSink sink(crawl_numbers);
   PageRewrite rewrite{context, sink, nullptr, {}, false};
@@ -97,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!RewriteHtmlPage(crawled, rewrite, [] { return false; })) fuzz::Fail("a pass stopped without being asked");
 
   // Scanned ahead.
-  PagePrescan scan(1, key, file, start_folder, admitted, web_links);
+  PagePrescan scan(1, key, file, start_folder, admitted, web_links, boundary);
   scan.Run(scan_files, [] { return false; });
   if (scan.error) std::rethrow_exception(scan.error);
   // A scan ahead that meets what it cannot track stops there and leaves the page to the

@@ -225,6 +225,53 @@ TEST_F(MainWindowTest, TheWebLinksSwitchIsKeptAndReachesTheBuild) {
   EXPECT_EQ(TempDir::Read(project), project_bytes) << "the project file does not hold the switch";
 }
 
+// The Project menu's start-folder switch is kept as the web-links switch is; Create and
+// the wizard's Create (which runs Create) build with the start page's folder as the
+// site root while it is on.
+TEST_F(MainWindowTest, TheStartFolderSwitchIsKeptAndReachesTheBuild) {
+  dir.Write("shared.css", "p {}");
+  start = dir.Write("site/index.htm", "<link rel=stylesheet href=../shared.css>");
+  const std::string project = Project("p.tvp", dir / "out.tvx");
+  auto packs_the_stylesheet = [](const TfrmHaupt& window) {
+    for (const BuildEntry& entry : window.last_build().entries) {
+      if (AsciiLower(entry.name).ends_with("/shared.css")) return true;
+    }
+    return false;
+  };
+  {
+    ProjectSettings settings;
+    TfrmHaupt window(settings, dir / "prog/", dir / "config/Tavrin.conf");
+    EXPECT_TRUE(window.menProjekt->actions().contains(window.menStartFolderOnly));
+    EXPECT_EQ(window.menStartFolderOnly->text(), QStringLiteral("Pack only files inside the start page's folder"));
+    EXPECT_TRUE(window.menStartFolderOnly->isCheckable());
+    EXPECT_FALSE(window.menStartFolderOnly->isChecked());
+    ASSERT_TRUE(window.OpenProject(QString::fromStdString(project)));
+    ASSERT_TRUE(window.Create());
+    EXPECT_TRUE(packs_the_stylesheet(window));
+    EXPECT_EQ(window.last_build().outside.PackedFromOutside(), 1u);
+
+    window.menStartFolderOnly->trigger();
+    EXPECT_TRUE(window.start_folder_only());
+    messages.answer = MessageService::Answer::kYes;  // to replacing the first output
+    ASSERT_TRUE(window.Create());
+    EXPECT_FALSE(packs_the_stylesheet(window));
+    EXPECT_EQ(window.last_build().outside.Count(OutsideReason::kOutsideSite), 1u);
+    window.SwitchLanguage(kGerman);
+    EXPECT_EQ(window.menStartFolderOnly->text(), QStringLiteral("Nur Dateien im Ordner der Startseite packen"));
+    window.SwitchLanguage(kEnglish);
+  }
+  EXPECT_TRUE(LoadStartFolderOnly(dir / "config/Tavrin.conf"));
+  EXPECT_FALSE(LoadWebLinks(dir / "config/Tavrin.conf")) << "each switch is kept on its own";
+  {
+    ProjectSettings settings;
+    TfrmHaupt again(settings, dir / "prog/", dir / "config/Tavrin.conf");
+    EXPECT_TRUE(again.menStartFolderOnly->isChecked()) << "the next run starts with the switch as it was left";
+    again.menStartFolderOnly->trigger();
+    EXPECT_FALSE(again.start_folder_only());
+  }
+  EXPECT_FALSE(LoadStartFolderOnly(dir / "config/Tavrin.conf"));
+}
+
 // The progress window blocks the main window for as long as it is open, so no second
 // build can start while one runs.
 TEST_F(MainWindowTest, TheProgressWindowBlocksTheMainWindow) {
@@ -392,6 +439,33 @@ TEST(UnattendedBuildTest, SlashCBuildsAndExitsWithTheOutcome) {
 }
 
 // /c builds with the switch as the application keeps it, and prints tvx's summary.
+TEST(UnattendedBuildTest, SlashCPacksOnlyTheStartFolderWhenTheSwitchSaysSo) {
+  TempDir dir;
+  std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();
+  dir.Write("outside.htm", "beside the site");
+  std::string start = dir.Write("site/index.htm", "<a href=../outside.htm>o</a>");
+  ASSERT_EQ(
+      test::Tvx(dir.path(), {"project", "new", "p.tvp", "--start", start, "--output", "out.tvx", "--type", "1"}).status,
+      0);
+  auto build = [&] {
+    return Shell("cd " + ShellQuoted(dir.path()) +
+                 " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") +
+                 " QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu " + ShellQuoted(tavrin) + " /c p.tvp");
+  };
+  test::TvxRun off = build();
+  ASSERT_EQ(off.status, 0) << off.err;
+  EXPECT_NE(test::Tvx(dir.path(), {"list", "out.tvx"}).out.find("\tOUTSIDE.HTM\n"), std::string::npos);
+  EXPECT_NE(off.err.find("every reference inside.\n  1 file packed from outside the start page's folder.\n"),
+            std::string::npos)
+      << off.err;
+
+  ASSERT_EQ(SaveStartFolderOnly(SettingsFileIn(dir / "config"), true), std::nullopt);
+  test::TvxRun on = build();
+  ASSERT_EQ(on.status, 0) << on.err;
+  EXPECT_EQ(test::Tvx(dir.path(), {"list", "out.tvx"}).out.find("\tOUTSIDE.HTM\n"), std::string::npos);
+  EXPECT_NE(on.err.find(", 1 to files outside the site.\n"), std::string::npos) << on.err;
+}
+
 TEST(UnattendedBuildTest, SlashCReadsLinksAsTheSwitchSays) {
   TempDir dir;
   std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();

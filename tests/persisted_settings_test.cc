@@ -144,6 +144,21 @@ TEST_F(SettingsFileTest, WebLinksRoundTripsBesideTheOtherSettings) {
   EXPECT_EQ(LoadLanguage(file_), kGerman);
 }
 
+TEST_F(SettingsFileTest, TheStartFolderSwitchIsReadAsWebLinksIsAndKeptApart) {
+  EXPECT_FALSE(LoadStartFolderOnly(file_));
+  EXPECT_FALSE(std::filesystem::exists(file_)) << "reading creates nothing";
+  ASSERT_EQ(SaveWebLinks(file_, true), std::nullopt);
+  ASSERT_EQ(SaveStartFolderOnly(file_, true), std::nullopt);
+  EXPECT_TRUE(LoadStartFolderOnly(file_));
+  ASSERT_EQ(SaveStartFolderOnly(file_, false), std::nullopt);
+  EXPECT_FALSE(LoadStartFolderOnly(file_));
+  EXPECT_TRUE(LoadWebLinks(file_));
+  TempDir config;
+  config.Write("Dalvorn/Tavrin.conf", "[General]\nStartFolderOnly=\" true \"\n");
+  EXPECT_TRUE(LoadStartFolderOnly(SettingsFileIn(config.path())));
+  EXPECT_FALSE(LoadWebLinks(SettingsFileIn(config.path())));
+}
+
 // --- Recent list in the file --------------------------------------------------
 
 TEST_F(SettingsFileTest, RecentListRoundTripsAwkwardPathsAsTheyAre) {

@@ -389,6 +389,47 @@ TEST_F(ProgressWindowTest, ABuildWithEverythingInsideHasNoReportToSave) {
   EXPECT_LT(window.lblSummary->geometry().bottom(), window.sbFertig->y());
 }
 
+// A page beside the site's folder: packed, and counted, unless the build packs only the
+// start page's folder; the report is there to save either way.
+TEST_F(ProgressWindowTest, FilesFromOutsideTheStartFolderAreCountedOrLeftOutside) {
+  dir.Write("shared.css", "p {}");
+  settings.Projekt.Startdatei = dir.Write("site/index.htm", "<link rel=stylesheet href=../shared.css>");
+  struct Case {
+    bool start_folder_only;
+    int language;
+    std::string summary;
+    bool packed;
+  };
+  const Case cases[] = {
+      {false, kEnglish,
+       "Every reference is inside the output file.\nFiles packed from outside the start page's folder: 1.", true},
+      {false, kGerman,
+       "Alle Verweise liegen in der Ausgabedatei.\nVon außerhalb des Ordners der Startseite gepackte Dateien: 1.",
+       true},
+      {true, kEnglish,
+       "References left outside: 0 to missing files, 0 to types not admitted, 0 to other hosts, 1 to files outside "
+       "the site.",
+       false},
+      {true, kGerman,
+       "Verweise außerhalb der Ausgabedatei: 0 auf fehlende Dateien, 0 auf nicht zugelassene Dateitypen, 0 auf "
+       "andere Hosts, 1 auf Dateien außerhalb der Website.",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary);
+    SetUiLanguage(c.language);
+    TfrmErstellen window(settings, nullptr, dir / "prog/");
+    window.SetStartFolderOnly(c.start_folder_only);
+    ASSERT_TRUE(window.RunBuildHere());
+    SetUiLanguage(kEnglish);
+    EXPECT_EQ(window.lblSummary->text().toStdString(), c.summary);
+    EXPECT_TRUE(window.sbSaveLinkReport->isVisible());
+    bool packed = false;
+    for (const BuildEntry& entry : window.result().entries) packed |= AsciiLower(entry.name).ends_with("/shared.css");
+    EXPECT_EQ(packed, c.packed);
+  }
+}
+
 TEST(OutsideSummaryTest, NamesEveryReasonThatOccursAndWhatWasPackedForTheBrowser) {
   auto reference = [](OutsideReason reason, bool would_find = false) {
     OutsideReference outside;
@@ -402,6 +443,11 @@ TEST(OutsideSummaryTest, NamesEveryReasonThatOccursAndWhatWasPackedForTheBrowser
   result.outside.Add(reference(OutsideReason::kNotRegularFile));
   result.outside.Add(reference(OutsideReason::kNotRegularFile));
   result.outside.Add(reference(OutsideReason::kMissing, true));
+  for (OutsideReason reason : {OutsideReason::kLinkLeadsOutside, OutsideReason::kKernelFolder,
+                               OutsideReason::kHiddenFile, OutsideReason::kHiddenFile, OutsideReason::kOutsideSite,
+                               OutsideReason::kPackedFromOutside, OutsideReason::kPackedFromOutside}) {
+    result.outside.Add(reference(reason));
+  }
   result.packed_for_browser = {{".JS", 12}, {".SVG", 3}};
   struct Case {
     int language;
@@ -410,12 +456,17 @@ TEST(OutsideSummaryTest, NamesEveryReasonThatOccursAndWhatWasPackedForTheBrowser
   const Case cases[] = {
       {kEnglish,
        "References left outside: 1 to missing files, 0 to types not admitted, 0 to other hosts, 1 to files whose "
-       "names hold \"|\", 2 to what is not a regular file.\n"
+       "names hold \"|\", 2 to what is not a regular file, 1 to links that lead outside the site, 1 to /proc, /sys "
+       "or /dev, 2 to hidden files, 1 to files outside the site.\n"
+       "Files packed from outside the start page's folder: 2.\n"
        "Packed because a browser needs them: .JS (12), .SVG (3).\n"
        "References to missing files that 'Read links as a web server would' (Project menu) would find: 1."},
       {kGerman,
        "Verweise außerhalb der Ausgabedatei: 1 auf fehlende Dateien, 0 auf nicht zugelassene Dateitypen, 0 auf "
-       "andere Hosts, 1 auf Dateien mit \"|\" im Namen, 2 auf etwas, das keine gewöhnliche Datei ist.\n"
+       "andere Hosts, 1 auf Dateien mit \"|\" im Namen, 2 auf etwas, das keine gewöhnliche Datei ist, 1 auf "
+       "symbolische Links, die aus der Website hinausführen, 1 auf /proc, /sys oder /dev, 2 auf versteckte Dateien, "
+       "1 auf Dateien außerhalb der Website.\n"
+       "Von außerhalb des Ordners der Startseite gepackte Dateien: 2.\n"
        "Gepackt, weil ein Browser sie braucht: .JS (12), .SVG (3).\n"
        "Verweise auf fehlende Dateien, die 'Verweise wie ein Webserver lesen' (Menü Projekt) finden würde: 1."},
   };

@@ -47,7 +47,8 @@ TfrmHaupt::TfrmHaupt(ProjectSettings& settings, std::string program_folder, std:
       program_folder_(program_folder.empty() ? ProgramFolder() : std::move(program_folder)),
       settings_file_(settings_file.empty() ? SettingsFileIn(UserConfigFolder()) : std::move(settings_file)),
       recent_(LoadRecentProjects(settings_file_)),
-      web_links_(LoadWebLinks(settings_file_)) {
+      web_links_(LoadWebLinks(settings_file_)),
+      start_folder_only_(LoadStartFolderOnly(settings_file_)) {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   setFont(font);
@@ -114,6 +115,9 @@ void TfrmHaupt::BuildActions() {
   menWebLinks = new QAction(this);
   menWebLinks->setCheckable(true);
   menWebLinks->setChecked(web_links_);
+  menStartFolderOnly = new QAction(this);
+  menStartFolderOnly->setCheckable(true);
+  menStartFolderOnly->setChecked(start_folder_only_);
   menHilfe2 = new QAction(this);
   menHilfe2->setShortcut(QKeySequence(Qt::Key_F1));
   menTavrinHomepage = new QAction(this);
@@ -135,6 +139,7 @@ void TfrmHaupt::BuildActions() {
   connect(sbOptionen, &QAction::triggered, this, &TfrmHaupt::ShowOptions);
   connect(menMitWizard, &QAction::triggered, this, &TfrmHaupt::NewWithWizard);
   connect(menWebLinks, &QAction::toggled, this, &TfrmHaupt::SetWebLinks);
+  connect(menStartFolderOnly, &QAction::toggled, this, &TfrmHaupt::SetStartFolderOnly);
 }
 
 void TfrmHaupt::BuildToolBar() {
@@ -153,7 +158,7 @@ void TfrmHaupt::BuildMenus() {
   menProjekt = menuBar()->addMenu(QString());
   menNeu = menProjekt->addMenu(QString());
   menNeu->addActions({menMitWizard, menAlsLeereVorlage});
-  menProjekt->addActions({menOeffnen, menSpeichern, menSpeichernUnter, menErstellen, menWebLinks});
+  menProjekt->addActions({menOeffnen, menSpeichern, menSpeichernUnter, menErstellen, menWebLinks, menStartFolderOnly});
   menProjekt->addSeparator();
   for (int k = 0; k < kMaxRecentProjects; ++k) {
     menProjektLaden[k] = menProjekt->addAction(QString());
@@ -200,6 +205,7 @@ void TfrmHaupt::InitSprache() {
   menUeberTavrin->setText(Message(Msg::kAbout) + QStringLiteral(" Tavrin"));
   menTavrinHomepage->setText(Message(Msg::kHomePage));
   menWebLinks->setText(Message(Msg::kReadLinksAsWebServer));
+  menStartFolderOnly->setText(Message(Msg::kPackOnlyStartFolder));
   sbErstellen->setText(Message(Msg::kCreate));
   sbNeu->setText(Message(Msg::kNew));
   sbOeffnen->setText(Message(Msg::kOpen));
@@ -220,6 +226,13 @@ void TfrmHaupt::SetWebLinks(bool on) {
   HTML->SetWebLinks(on);
   if (views_->currentWidget() == HTML) HTML->reload();  // the page shows what the new reading finds
   SaveWebLinks(settings_file_, on);                     // as the language: a lost setting is no reason to interrupt
+}
+
+void TfrmHaupt::SetStartFolderOnly(bool on) {
+  if (menStartFolderOnly->isChecked() != on) menStartFolderOnly->setChecked(on);  // comes back here through toggled
+  if (on == start_folder_only_) return;
+  start_folder_only_ = on;
+  SaveStartFolderOnly(settings_file_, on);  // as the language: a lost setting is no reason to interrupt
 }
 
 void TfrmHaupt::SwitchLanguage(int language) {
@@ -428,6 +441,7 @@ bool TfrmHaupt::Create() {
   // itself then.
   QPointer<TfrmErstellen> window = new TfrmErstellen(settings_, this, program_folder_);
   window->SetWebLinks(web_links_);
+  window->SetStartFolderOnly(start_folder_only_);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowModality(Qt::ApplicationModal);
   bool completed = window->RunBuildHere();

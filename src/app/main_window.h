@@ -58,6 +58,10 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   // and keeps the choice in the settings file.
   void SetWebLinks(bool on);
   bool web_links() const { return web_links_; }
+  // Makes the builds pack only files inside the start page's folder, or not, and keeps
+  // the choice in the settings file as the web links' switch is kept.
+  void SetStartFolderOnly(bool on);
+  bool start_folder_only() const { return start_folder_only_; }
   // The save question; true when the window may close.
   bool CloseQuery();
   // Opens the k-th recent project (0 to 4), or removes it from the list when its file is gone.
@@ -89,7 +93,8 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   QAction* menSpeichern = nullptr;
   QAction* menSpeichernUnter = nullptr;
   QAction* menErstellen = nullptr;
-  QAction* menWebLinks = nullptr;  // checkable: read links as a web server would
+  QAction* menWebLinks = nullptr;         // checkable: read links as a web server would
+  QAction* menStartFolderOnly = nullptr;  // checkable: pack only files inside the start page's folder
   QAction* menHilfe2 = nullptr;
   QAction* menTavrinHomepage = nullptr;
   QAction* menUeberTavrin = nullptr;
@@ -134,6 +139,7 @@ class TfrmHaupt : public QMainWindow, public ProjectObserver {
   std::string settings_file_;
   RecentList recent_;
   bool web_links_ = false;
+  bool start_folder_only_ = false;
   BuildResult last_build_;
   QStackedWidget* views_ = nullptr;
   QToolBar* toolbar_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/outside_summary.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "i18n/message_catalog.h"
@@ -18,11 +19,14 @@ std::string CountsByReason(const OutsideCounts& counts) {
   std::string line =
       Filled(Msg::kReferencesLeftOutside,
              {count(OutsideReason::kMissing), count(OutsideReason::kNotAdmitted), count(OutsideReason::kOtherHost)});
-  if (counts.Count(OutsideReason::kNameHoldsSeparator) > 0) {
-    line += Filled(Msg::kOutsideNamesHoldSeparator, {count(OutsideReason::kNameHoldsSeparator)});
-  }
-  if (counts.Count(OutsideReason::kNotRegularFile) > 0) {
-    line += Filled(Msg::kOutsideNotRegularFiles, {count(OutsideReason::kNotRegularFile)});
+  // The rarer reasons only when they occur.
+  for (auto [reason, message] : {std::pair{OutsideReason::kNameHoldsSeparator, Msg::kOutsideNamesHoldSeparator},
+                                 std::pair{OutsideReason::kNotRegularFile, Msg::kOutsideNotRegularFiles},
+                                 std::pair{OutsideReason::kLinkLeadsOutside, Msg::kOutsideLinksLeadOut},
+                                 std::pair{OutsideReason::kKernelFolder, Msg::kOutsideKernelFolders},
+                                 std::pair{OutsideReason::kHiddenFile, Msg::kOutsideHiddenFiles},
+                                 std::pair{OutsideReason::kOutsideSite, Msg::kOutsideTheSite}}) {
+    if (counts.Count(reason) > 0) line += Filled(message, {count(reason)});
   }
   return line + ".";
 }
@@ -41,6 +45,9 @@ std::string PackedTypes(const std::map<std::string, size_t>& packed) {
 QString OutsideSummary(const BuildResult& result) {
   const OutsideCounts& counts = result.outside;
   std::string summary = counts.Total() == 0 ? MessageText(Msg::kEveryReferenceInside) : CountsByReason(counts);
+  if (size_t from_outside = counts.PackedFromOutside()) {
+    summary += "\n" + Filled(Msg::kPackedFromOutside, {std::to_string(from_outside)});
+  }
   if (!result.packed_for_browser.empty()) {
     summary += "\n" + Filled(Msg::kPackedForBrowser, {PackedTypes(result.packed_for_browser)});
   }

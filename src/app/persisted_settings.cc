@@ -17,6 +17,7 @@ namespace {
 
 const QString kLanguageKey = QStringLiteral("Language");
 const QString kWebLinksKey = QStringLiteral("WebLinks");
+const QString kStartFolderOnlyKey = QStringLiteral("StartFolderOnly");
 // What stands for the left-out folders of a menu path: "…" (U+2026), in UTF-8.
 constexpr std::string_view kLeftOutFolders = "\u2026";
 
@@ -90,18 +91,35 @@ std::optional<std::string> SaveLanguage(const std::string& settings_file, int la
   return Flush(settings);
 }
 
-bool LoadWebLinks(const std::string& settings_file) {
+namespace {
+
+// A switch of the Project menu: on when the value, trimmed, reads "1" or "true".
+bool LoadSwitch(const std::string& settings_file, const QString& key) {
   const QSettings settings = OpenSettings(settings_file);
-  const std::optional<std::string> value = TextValue(settings, kWebLinksKey);
+  const std::optional<std::string> value = TextValue(settings, key);
   if (!value) return false;
   const std::string on = Trim(*value);
   return on == "1" || EqualsIgnoringCase(on, "TRUE");
 }
 
-std::optional<std::string> SaveWebLinks(const std::string& settings_file, bool on) {
+std::optional<std::string> SaveSwitch(const std::string& settings_file, const QString& key, bool on) {
   QSettings settings = OpenSettings(settings_file);
-  settings.setValue(kWebLinksKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+  settings.setValue(key, on ? QStringLiteral("1") : QStringLiteral("0"));
   return Flush(settings);
+}
+
+}  // namespace
+
+bool LoadWebLinks(const std::string& settings_file) { return LoadSwitch(settings_file, kWebLinksKey); }
+
+std::optional<std::string> SaveWebLinks(const std::string& settings_file, bool on) {
+  return SaveSwitch(settings_file, kWebLinksKey, on);
+}
+
+bool LoadStartFolderOnly(const std::string& settings_file) { return LoadSwitch(settings_file, kStartFolderOnlyKey); }
+
+std::optional<std::string> SaveStartFolderOnly(const std::string& settings_file, bool on) {
+  return SaveSwitch(settings_file, kStartFolderOnlyKey, on);
 }
 
 RecentList LoadRecentProjects(const std::string& settings_file) {

@@ -51,6 +51,11 @@ bool LoadWebLinks(const std::string& settings_file);
 // otherwise what failed and where.
 std::optional<std::string> SaveWebLinks(const std::string& settings_file, bool on);
 
+// Whether builds pack only files inside the start page's folder, stored under
+// "StartFolderOnly" of `settings_file`, read and written as "WebLinks" is.
+bool LoadStartFolderOnly(const std::string& settings_file);
+std::optional<std::string> SaveStartFolderOnly(const std::string& settings_file, bool on);
+
 // The recent list: project paths, the most recent first, at most kMaxRecentProjects.
 using RecentList = std::vector<std::string>;
 constexpr int kMaxRecentProjects = 5;

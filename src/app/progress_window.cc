@@ -127,6 +127,9 @@ bool TfrmErstellen::RunBuildHere() {
   connect(build_.get(), &BuildThread::PanelsChanged, this, &TfrmErstellen::ShowChangedPanels);
   state_ = std::make_unique<BuildState>(settings_, *build_);
   state_->WebLinks = web_links_;
+  // The start page's folder as the project names it; the build finds it as it finds
+  // the start page.
+  if (start_folder_only_) state_->SiteRoot = FolderOf(settings_.Projekt.Startdatei);
   KeepLinkReport();
   state_->Outside = report_.get();
   show();
@@ -159,7 +162,8 @@ void TfrmErstellen::ShowFinishedState() {
   // The summary goes where the buttons were, and the buttons below it. A caption of
   // the save button wider than the button's place widens the window.
   constexpr int kLeft = 8, kSummaryTop = 176, kButtonWidth = 113, kButtonHeight = 22, kGap = 8;
-  const bool outside = result_.outside.Total() > 0;
+  // The report lists the files packed from outside the start page's folder too.
+  const bool outside = result_.outside.Total() > 0 || result_.outside.PackedFromOutside() > 0;
   const int save_width = outside ? std::max(kButtonWidth, sbSaveLinkReport->sizeHint().width()) : kButtonWidth;
   const int widen = save_width - kButtonWidth;
   const int summary_width = group_->width() + widen;

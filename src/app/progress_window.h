@@ -38,6 +38,9 @@ class TfrmErstellen : public QDialog {
   // Whether the build reads references that name no file as a web server would.
   // REQUIRES: before RunBuildHere.
   void SetWebLinks(bool on) { web_links_ = on; }
+  // Whether the build packs only files inside the start page's folder (its site root).
+  // REQUIRES: before RunBuildHere.
+  void SetStartFolderOnly(bool on) { start_folder_only_ = on; }
 
   // Shows the window and runs the build to its end on the worker thread, while the
   // window handles its events; gives true when the output is complete. With BatchMode
@@ -102,6 +105,7 @@ class TfrmErstellen : public QDialog {
   QLabel* lblGroesse_ = nullptr;
   bool running_ = false;  // the build's thread runs; state_ is its own until it ends
   bool web_links_ = false;
+  bool start_folder_only_ = false;
   TemporaryFile report_file_;
   std::unique_ptr<LinkReportFile> report_;
   std::optional<std::string> report_error_;  // why the report could not be kept whole

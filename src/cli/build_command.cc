@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "pack/link_report_file.h"
 #include "platform/file_error.h"
 #include "platform/file_lookup.h"
+#include "platform/paths.h"
 #include "platform/posix_file.h"
 #include "platform/program_folder.h"
 #include "platform/text.h"
@@ -33,7 +35,8 @@ namespace tavrin::cli {
 namespace {
 
 const char kBuildUsage[] =
-    "Usage: tvx build [--web-links] [--report FILE] [--threads N] [--force] PROJECT.tvp\n"
+    "Usage: tvx build [--web-links] [--site-root DIR] [--report FILE] [--threads N] [--force]\n"
+    "                 PROJECT.tvp\n"
     "\n"
     "Builds the output of a project without asking anything: an existing output is\n"
     "replaced only when the new one is complete. The output may not be one of the\n"
@@ -41,10 +44,19 @@ const char kBuildUsage[] =
     "an existing file that is not an output is replaced only with --force. Exit\n"
     "status 0 when the output is complete, 1 when it is not.\n"
     "\n"
+    "A symbolic link is followed only when it leads to a place inside the start\n"
+    "page's folder (or the site root), nothing in /proc, /sys or /dev is read, and a\n"
+    "file type with a wildcard (\"*\", \"?\") never admits a hidden file or a file in\n"
+    "a hidden folder. Files reached outside the start page's folder (\"../\",\n"
+    "absolute references) are packed and counted in the summary.\n"
+    "\n"
     "  --force         replace an existing file at the output path that is not an\n"
     "                  output (once the new output is complete)\n"
-    "  --report FILE   write every reference that stays outside the output as\n"
+    "  --report FILE   write every reference that stays outside the output, and\n"
+    "                  every file packed from outside the start page's folder, as\n"
     "                  tab-separated lines: page, reference, reason\n"
+    "  --site-root DIR pack nothing outside the folder DIR, which holds the start\n"
+    "                  page: such references stay outside (\"outside the site\")\n"
     "  --web-links     read the site as a browser loads it from a web server:\n"
     "                  references without their query part (\"style.css?v=2\"),\n"
     "                  \"/page.htm\" from the start page's folder, a folder's index\n"
@@ -138,6 +150,7 @@ std::string NotReadyReason(const ProjectSettings& settings) {
 int RunBuildCommand(const Args& args) {
   std::string project_path;
   std::string report_path;
+  std::string site_root;
   bool web_links = false;
   bool force = false;
   std::optional<unsigned> threads;
@@ -155,6 +168,8 @@ int RunBuildCommand(const Args& args) {
       threads = static_cast<unsigned>(std::stoul(args[++i]));
     } else if (args[i] == "--report" && i + 1 < args.size()) {
       report_path = args[++i];
+    } else if (args[i] == "--site-root" && i + 1 < args.size() && !args[i + 1].empty()) {
+      site_root = MakeAbsolute(std::filesystem::current_path().string(), args[++i]);
     } else if (!args[i].empty() && args[i][0] != '-' && project_path.empty()) {
       project_path = args[i];
     } else {
@@ -196,6 +211,7 @@ int RunBuildCommand(const Args& args) {
   BuildState state(settings, host);
   state.WebLinks = web_links;
   state.ReplaceForeignFile = force;
+  state.SiteRoot = site_root;
   if (!report_path.empty()) state.Outside = &report;
   if (threads) state.Threads = *threads;
   BuildResult result = RunBuild(state);

@@ -294,6 +294,15 @@ constexpr CatalogEntry kCatalog[] = {
      "Please choose a different output file.",
      "'%s' ist keine Datei, sondern ein Ordner, ein Gerät, eine Pipe oder ein Socket, und kann nicht durch die "
      "Ausgabedatei ersetzt werden.\nBitte wählen Sie eine andere Ausgabedatei."},
+    {Msg::kOutsideLinksLeadOut, ", %s to links that lead outside the site",
+     ", %s auf symbolische Links, die aus der Website hinausführen"},
+    {Msg::kOutsideKernelFolders, ", %s to /proc, /sys or /dev", ", %s auf /proc, /sys oder /dev"},
+    {Msg::kOutsideHiddenFiles, ", %s to hidden files", ", %s auf versteckte Dateien"},
+    {Msg::kOutsideTheSite, ", %s to files outside the site", ", %s auf Dateien außerhalb der Website"},
+    {Msg::kPackedFromOutside, "Files packed from outside the start page's folder: %s.",
+     "Von außerhalb des Ordners der Startseite gepackte Dateien: %s."},
+    {Msg::kPackOnlyStartFolder, "Pack only files inside the start page's folder",
+     "Nur Dateien im Ordner der Startseite packen"},
 };
 
 constexpr bool NumbersAscendWithinRange() {

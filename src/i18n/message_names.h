@@ -171,6 +171,12 @@ enum class Msg : int {
   kReplaceForeignQuestion = 194,     // before a file that is not an output is replaced (default No)
   kForeignFileKept = 195,            // an unattended build does not replace a file that is not an output
   kOutputIsNoFile = 196,             // the output path names a folder, a device, a pipe or a socket
+  kOutsideLinksLeadOut = 197,        // continues 184: symbolic links that lead out of the site
+  kOutsideKernelFolders = 198,       // continues 184: files in /proc, /sys or /dev
+  kOutsideHiddenFiles = 199,         // continues 184: hidden files that only a wildcard type admits
+  kOutsideTheSite = 200,             // continues 184: files outside the site root
+  kPackedFromOutside = 201,          // the files packed from outside the start page's folder
+  kPackOnlyStartFolder = 202,        // the Project menu's switch that makes the start page's folder the site root
 };
 
 // The message's number in the catalog.

@@ -36,6 +36,18 @@ bool IsAdmittedExtension(std::string_view extension, const std::vector<std::stri
   return false;
 }
 
+Admission AdmissionOf(std::string_view extension, const std::vector<std::string>& admitted_types) {
+  std::string upper = AsciiUpper(extension);
+  Admission admission = Admission::kNone;
+  for (const std::string& pattern : admitted_types) {
+    std::string upper_pattern = AsciiUpper(pattern);
+    if (!MatchWildcard(upper, upper_pattern)) continue;
+    if (upper_pattern.find_first_of("*?") == std::string::npos) return Admission::kNamed;
+    admission = Admission::kWildcardOnly;
+  }
+  return admission;
+}
+
 namespace {
 
 // The matching rules applied from positions (i, j); answers are remembered so that

@@ -25,6 +25,12 @@ std::vector<std::string> WithBrowserTypes(std::vector<std::string> admitted);
 // True when the extension (dot included) matches a pattern, ignoring ASCII case.
 bool IsAdmittedExtension(std::string_view extension, const std::vector<std::string>& admitted_types);
 
+// How an extension is admitted: not at all, by a pattern that names it (".TXT"), or
+// only by patterns with a wildcard ("*", ".TX?"). A pattern with a wildcard admits
+// whatever it happens to match, hidden files of a site too, so the build asks which.
+enum class Admission { kNone, kNamed, kWildcardOnly };
+Admission AdmissionOf(std::string_view extension, const std::vector<std::string>& admitted_types);
+
 // True when `pattern` matches the whole `text`. "*" stands for any run of characters
 // and "?" for one. A lone "*" matches everything; otherwise an empty text matches
 // only an empty pattern.

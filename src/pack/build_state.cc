@@ -23,6 +23,12 @@ void BuildState::ReportNotRegularEntry(size_t entry) {
   ReportOutside(found.referrer, RelativeToStartFolder(found.file, StartFolder), OutsideReason::kNotRegularFile);
 }
 
+void BuildState::ReportWhenFromOutside(size_t entry) {
+  const BuildEntry& found = Entries.Numbered(entry);
+  if (Site.start_folder.empty() || LiesIn(found.file, Site.start_folder)) return;
+  ReportOutside(found.referrer, RelativeToStartFolder(found.file, StartFolder), OutsideReason::kPackedFromOutside);
+}
+
 void BuildState::CancelAsAsked() { AbortBuild(*this); }
 
 }  // namespace tavrin

@@ -16,6 +16,7 @@
 #include "pack/entry_list.h"
 #include "pack/link_report.h"
 #include "platform/file_identity.h"
+#include "pack/site_boundary.h"
 #include "platform/file_lookup.h"
 #include "platform/temporary_file.h"
 #include "platform/thread_count.h"
@@ -37,6 +38,9 @@ struct BuildState {
   // How to build; set before RunBuild.
   unsigned Threads = DefaultThreads();  // worker threads that pack ahead (0 packs on the build's thread)
   bool WebLinks = false;                // read references that name no file as a web server would
+  // The site root: a folder (absolute) outside which nothing is packed; empty for none,
+  // when files outside the start page's folder are packed and counted.
+  std::string SiteRoot;
   // Where the references that stay outside the output go, as they are met; nowhere
   // when nobody asked (they are counted in the result either way).
   LinkReport* Outside = nullptr;
@@ -51,6 +55,7 @@ struct BuildState {
   std::string StartFolder;    // the start file's folder, upper-cased, with trailing '/'
   std::string CurrentFolder;  // the folder of the file being scanned; references resolve against it
   std::vector<std::string> AdmittedTypes;
+  SiteBoundary Site;  // what references may reach; set once the start page is found
   bool BuildCancelled = false;
   FileLookup Files;
   // The file at the output path as the build began (ClaimOutputPath): no file the
@@ -69,6 +74,9 @@ struct BuildState {
   // Reports that entry `entry` turned out not to be a regular file when it was opened:
   // on its referring page, under its path relative to the start folder.
   void ReportNotRegularEntry(size_t entry);
+  // Reports entry `entry` as packed from outside the start page's folder when its file
+  // lies there: on its referring page, under its path relative to the start folder.
+  void ReportWhenFromOutside(size_t entry);
 
   // Records why the build stops, unless a reason is already recorded (the first one
   // stands). AbortBuild records kCancelled.

@@ -41,6 +41,22 @@ std::string PackedForBrowserLine(const std::map<std::string, size_t>& packed) {
   return line + ".\n";
 }
 
+// The reasons of the site's boundary, as the summary words them after their count.
+constexpr std::pair<OutsideReason, const char*> kBoundaryReasons[] = {
+    {OutsideReason::kLinkLeadsOutside, " to links that lead outside the site"},
+    {OutsideReason::kKernelFolder, " to /proc, /sys or /dev"},
+    {OutsideReason::kHiddenFile, " to hidden files"},
+    {OutsideReason::kOutsideSite, " to files outside the site"},
+};
+
+// "  3 files packed from outside the start page's folder.", or nothing.
+std::string PackedFromOutsideLine(const OutsideCounts& counts) {
+  size_t count = counts.PackedFromOutside();
+  if (count == 0) return "";
+  return "  " + std::to_string(count) + (count == 1 ? " file" : " files") +
+         " packed from outside the start page's folder.\n";
+}
+
 }  // namespace
 
 std::string BuildSummary(const BuildResult& result, const std::string& file_types, const std::string& output,
@@ -49,7 +65,8 @@ std::string BuildSummary(const BuildResult& result, const std::string& file_type
   const OutsideCounts& counts = result.outside;
   summary << "Built " << output << ": " << result.entries.size() << " entries";
   if (counts.Total() == 0) {
-    summary << ", every reference inside.\n" << PackedForBrowserLine(result.packed_for_browser);
+    summary << ", every reference inside.\n"
+            << PackedFromOutsideLine(counts) << PackedForBrowserLine(result.packed_for_browser);
     return summary.str();
   }
   summary << "; references outside: " << counts.Count(OutsideReason::kMissing) << " to missing files, "
@@ -61,7 +78,10 @@ std::string BuildSummary(const BuildResult& result, const std::string& file_type
   if (size_t not_regular = counts.Count(OutsideReason::kNotRegularFile)) {
     summary << ", " << not_regular << " to what is not a regular file";
   }
-  summary << ".\n";
+  for (const auto& [reason, words] : kBoundaryReasons) {
+    if (size_t count = counts.Count(reason)) summary << ", " << count << words;
+  }
+  summary << ".\n" << PackedFromOutsideLine(counts);
   std::vector<std::pair<std::string, size_t>> ranked = counts.MostFrequentExtensions(3);
   if (!ranked.empty()) {
     summary << "  Types left out most often:";

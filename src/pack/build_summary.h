@@ -9,7 +9,8 @@
 namespace tavrin {
 
 // What was built and how many entries it holds ("Built out.tvx: 12 entries, every
-// reference inside."), then, when references stay outside, how many for each reason, how
+// reference inside."), then, when references stay outside, how many for each reason,
+// how many files were packed from outside the start page's folder, how
 // to admit the types most often left out (the project's file-type list `file_types` with
 // those types enabled) and how many missing files reading links as a web server would
 // find, naming `web_links_switch`, the caller's way to ask for that reading. Each line

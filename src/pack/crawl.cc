@@ -14,6 +14,7 @@
 #include "pack/page_prescan.h"
 #include "pack/page_rewriter.h"
 #include "pack/reference_resolver.h"
+#include "pack/site_boundary.h"
 #include "platform/file_error.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -66,6 +67,9 @@ void Crawl::AddFixedEntry(const std::string& path) {
     ShowFileError(build_.host, kFileErrorStream,
                   "The name of " + *file + " holds \"|\", which the output's directory cannot store");
     RefuseBuild(build_);
+  } else if (file && (IsInKernelFolder(*file) || IsInKernelFolder(build_.Files.RealPath(*file)))) {
+    ShowFileError(build_.host, kFileErrorStream, *file + " lies in /proc, /sys or /dev, which a build never reads");
+    RefuseBuild(build_);
   } else if (file) {
     size_t entry = build_.Entries.Add(AsciiUpper(*file), *file);
     output_.WriteFileEntry(entry);
@@ -91,6 +95,7 @@ size_t Crawl::NumberPacked(size_t page, const std::string& file, bool page_to_sc
     return entry;
   }
   if (is_new) {
+    build_.ReportWhenFromOutside(entry);
     if (page_to_scan) {
       WorkList.push_back(entry);
     } else {
@@ -179,7 +184,7 @@ void Crawl::StartPrescans() {
     LastPrescanLookedAt = page;
     if (IsStylesheet(entry.name) || IsSmallPage(entry.file)) continue;
     auto scan = std::make_shared<PagePrescan>(page, entry.name, entry.file, build_.StartFolder, build_.AdmittedTypes,
-                                              build_.WebLinks);
+                                              build_.WebLinks, build_.Site);
     Prescans.emplace(page, scan);
     pipeline.StartTask(scan);
   }
@@ -293,14 +298,42 @@ std::string StartPageProblem(FileLookup& files, const std::string& start) {
   return "";
 }
 
+namespace {
+
+// Sets the site's boundary for the start page found at `start`; gives why the build
+// cannot start from there, or nothing when it can.
+std::string SetSiteBoundary(BuildState& state, const std::string& start) {
+  std::string real_root;
+  if (!state.SiteRoot.empty()) {
+    FileLookup::Found root = state.Files.Resolve(state.SiteRoot);
+    if (root.kind == FileLookup::Kind::kFolder) real_root = state.Files.RealPath(root.path);
+    if (real_root.empty()) return "The site root " + state.SiteRoot + " is not a folder";
+  }
+  state.Site = MakeSiteBoundary(state.Files, FolderOf(start), real_root, !real_root.empty());
+  switch (PlaceOf(state.Files, state.Site, start)) {
+    case FilePlace::kInside: return "";
+    case FilePlace::kKernelFolder:
+      return "The start page " + start + " lies in /proc, /sys or /dev, which a build never reads";
+    case FilePlace::kLinkLeadsOutside:
+      return "The start page " + start + " is a symbolic link that leads outside the site";
+    case FilePlace::kOutside:
+    case FilePlace::kOutsideSite: return "The start page " + start + " lies outside the site root " + state.SiteRoot;
+  }
+  return "";
+}
+
+}  // namespace
+
 void CrawlProject(BuildState& state) {
   const std::string& start_page = state.settings.Projekt.Startdatei;
-  if (std::string problem = StartPageProblem(state.Files, start_page); !problem.empty()) {
+  std::string problem = StartPageProblem(state.Files, start_page);
+  std::string start = problem.empty() ? *state.Files.FindFile(start_page) : std::string();
+  if (problem.empty()) problem = SetSiteBoundary(state, start);
+  if (!problem.empty()) {
     ShowFileError(state.host, kFileErrorStream, problem);
     RefuseBuild(state);
     return;
   }
-  std::string start = *state.Files.FindFile(start_page);
   state.StartFolder = FolderOf(AsciiUpper(start));
   Crawl(state).Run(start);
 }

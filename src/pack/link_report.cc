@@ -13,13 +13,19 @@ std::string ReasonText(const OutsideReference& outside) {
     case OutsideReason::kOtherHost: return "address on another host";
     case OutsideReason::kNameHoldsSeparator: return "name holds \"|\"";
     case OutsideReason::kNotRegularFile: return "not a regular file";
+    case OutsideReason::kLinkLeadsOutside: return "link leads outside the site";
+    case OutsideReason::kKernelFolder: return "in /proc, /sys or /dev, never read";
+    case OutsideReason::kHiddenFile: return "hidden file";
+    case OutsideReason::kOutsideSite: return "outside the site";
+    case OutsideReason::kPackedFromOutside: return "packed from outside the start page's folder";
   }
   return "";
 }
 
 void OutsideCounts::Add(const OutsideReference& outside) {
-  ++total_;
   ++by_reason_[outside.reason];
+  if (outside.reason == OutsideReason::kPackedFromOutside) return;
+  ++total_;
   if (outside.web_links_would_find) ++web_links_would_find_;
   // A file without an extension cannot be admitted through the file types, so it is
   // not ranked among the types to add.

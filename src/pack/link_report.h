@@ -1,7 +1,8 @@
-// The references a build leaves outside the output, handed on one at a time as the
-// build meets them. The build keeps none of them, so its memory does not grow with
-// their number: whoever runs it decides what to keep (tvx streams them into its report
-// file and only counts them for its summary).
+// The references a build leaves outside the output (and the files it packs from
+// outside the start page's folder), handed on one at a time as the build meets them.
+// The build keeps none of them, so its memory does not grow with their number: whoever
+// runs it decides what to keep (tvx streams them into its report file and only counts
+// them for its summary).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,13 @@ enum class OutsideReason {
   kOtherHost,           // an address on another host
   kNameHoldsSeparator,  // a file whose name holds "|", which the output's directory cannot store
   kNotRegularFile,      // a pipe, device, socket or folder where a file was expected
+  kLinkLeadsOutside,    // a symbolic link on the way leads out of the site
+  kKernelFolder,        // a file in /proc, /sys or /dev, which a build never reads
+  kHiddenFile,          // a hidden file, or one in a hidden folder, admitted only by a wildcard type
+  kOutsideSite,         // a file outside the site root
+  // Not outside at all: the file is packed, but it was found outside the start page's
+  // folder. Reported once per file, under the path that reaches it from there.
+  kPackedFromOutside,
 };
 
 // One reference that stays outside. The views are valid only during LinkReport::Add.
@@ -49,7 +57,10 @@ class OutsideCounts : public LinkReport {
   void Add(const OutsideReference& outside) override;
 
   size_t Count(OutsideReason reason) const;
+  // The references that stay outside, for every reason (the files packed from outside
+  // the start page's folder are not among them).
   size_t Total() const { return total_; }
+  size_t PackedFromOutside() const { return Count(OutsideReason::kPackedFromOutside); }
   size_t WebLinksWouldFind() const { return web_links_would_find_; }
   // The extensions (upper-cased) not admitted most often, at most `n`, the most
   // frequent first and, at equal counts, in alphabetical order.

@@ -1,5 +1,6 @@
-// The link report file: every reference a build leaves outside the output, one line
-// each, written as the build meets them:
+// The link report file: every reference a build leaves outside the output, and every
+// file it packed from outside the start page's folder, one line each, written as the
+// build meets them:
 //   PAGE TAB REFERENCE TAB REASON LF
 // PAGE is the file the reference stands in, REFERENCE the reference as written and
 // REASON the report's words for why it stays outside (ReasonText). A tab, carriage

@@ -138,7 +138,7 @@ void PagePrescan::Run(FileLookup& files_here, const std::function<bool()>& shoul
     file_state = ReadPageFile(file, text);
     if (file_state != PageFileState::kRead) return;
     std::string current_folder = FolderOf(key);
-    ReferenceContext context{files_here, current_folder, start_folder, admitted_types, web_links};
+    ReferenceContext context{files_here, current_folder, start_folder, admitted_types, web_links, site};
     RecordingSink sink(*this);
     PageRewrite rewrite{context, sink, nullptr, {}, false};
 

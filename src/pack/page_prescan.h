@@ -38,13 +38,14 @@ struct PagePrescan : EntryPipeline::Task {
   static constexpr size_t kMaxRecordedBytes = 2 << 20;
 
   PagePrescan(size_t page_entry, std::string page_key, std::string page_file, std::string start,
-              std::vector<std::string> admitted, bool web)
+              std::vector<std::string> admitted, bool web, SiteBoundary boundary)
       : page(page_entry),
         key(std::move(page_key)),
         file(std::move(page_file)),
         start_folder(std::move(start)),
         admitted_types(std::move(admitted)),
-        web_links(web) {}
+        web_links(web),
+        site(std::move(boundary)) {}
 
   void Run(FileLookup& files, const std::function<bool()>& should_stop) override;
 
@@ -55,6 +56,7 @@ struct PagePrescan : EntryPipeline::Task {
   std::string start_folder;
   std::vector<std::string> admitted_types;
   bool web_links;
+  SiteBoundary site;
 
   // What it gives, once done.
   struct Packed {

@@ -80,15 +80,35 @@ Lookup LookUp(const ReferenceContext& context, std::string_view reference, Refer
   return lookup;
 }
 
-bool IsPackable(const Lookup& lookup, const ReferenceContext& context) {
-  return lookup.file && IsAdmittedExtension(lookup.extension, context.admitted_types) &&
-         IsStorableEntryName(*lookup.file);
+// Why a file that would be packed for its type stays outside: where it lies, or, when
+// only a wildcard type admits it, that it is hidden.
+std::optional<OutsideReason> BeyondBoundary(const Lookup& lookup, Admission admission,
+                                            const ReferenceContext& context) {
+  switch (PlaceOf(context.files, context.site, *lookup.file)) {
+    case FilePlace::kInside:
+    case FilePlace::kOutside: break;
+    case FilePlace::kOutsideSite: return OutsideReason::kOutsideSite;
+    case FilePlace::kLinkLeadsOutside: return OutsideReason::kLinkLeadsOutside;
+    case FilePlace::kKernelFolder: return OutsideReason::kKernelFolder;
+  }
+  if (admission == Admission::kWildcardOnly && IsHiddenInSite(context.files, context.site, *lookup.file)) {
+    return OutsideReason::kHiddenFile;
+  }
+  return std::nullopt;
 }
 
-OutsideReason WhyOutside(const Lookup& lookup) {
+// Why what a lookup found is not packed; nothing when it is packed.
+std::optional<OutsideReason> WhyOutside(const Lookup& lookup, const ReferenceContext& context) {
   if (lookup.not_regular) return OutsideReason::kNotRegularFile;
   if (!lookup.file) return OutsideReason::kMissing;
-  return IsStorableEntryName(*lookup.file) ? OutsideReason::kNotAdmitted : OutsideReason::kNameHoldsSeparator;
+  if (!IsStorableEntryName(*lookup.file)) return OutsideReason::kNameHoldsSeparator;
+  Admission admission = AdmissionOf(lookup.extension, context.admitted_types);
+  if (admission == Admission::kNone) return OutsideReason::kNotAdmitted;
+  return BeyondBoundary(lookup, admission, context);
+}
+
+bool IsPackable(const Lookup& lookup, const ReferenceContext& context) {
+  return lookup.file && !WhyOutside(lookup, context);
 }
 
 // The web server's reading of a reference that names no file, when it finds an
@@ -133,7 +153,8 @@ std::optional<WebReading> WebServerReading(std::string_view reference) {
 ResolvedReference LookUpReference(const ReferenceContext& context, std::string_view reference, ReferenceForm form) {
   ResolvedReference result;
   Lookup lookup = LookUp(context, reference, form, context.current_folder);
-  if (IsPackable(lookup, context)) {
+  std::optional<OutsideReason> outside = WhyOutside(lookup, context);
+  if (!outside) {
     result.kind = ResolvedReference::Kind::kPacked;
     result.file_exists = true;
     result.file = std::move(*lookup.file);
@@ -156,7 +177,7 @@ ResolvedReference LookUpReference(const ReferenceContext& context, std::string_v
   }
   result.kind = ResolvedReference::Kind::kRelative;
   result.text = Trim(RelativeToStartFolder(lookup.path, context.start_folder));
-  result.outside = WhyOutside(lookup);
+  result.outside = outside;
   if (result.outside == OutsideReason::kMissing && !context.web_links) {
     result.web_links_would_find = FindByWebReading(context, reference, form, lookup).has_value();
   }
@@ -190,7 +211,7 @@ void AssignEntry(BuildState& state, ResolvedReference& resolved) {
 }
 
 ReferenceContext ContextOf(BuildState& state) {
-  return {state.Files, state.CurrentFolder, state.StartFolder, state.AdmittedTypes, state.WebLinks};
+  return {state.Files, state.CurrentFolder, state.StartFolder, state.AdmittedTypes, state.WebLinks, state.Site};
 }
 
 ResolvedReference ResolveReference(BuildState& state, std::string_view reference, ReferenceForm form) {

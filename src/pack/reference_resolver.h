@@ -12,6 +12,7 @@
 
 #include "pack/build_state.h"
 #include "pack/link_report.h"
+#include "pack/site_boundary.h"
 
 namespace tavrin {
 
@@ -36,15 +37,16 @@ struct ResolvedReference {
   bool web_links_would_find = false;  // kRelative without WebLinks: the web server's reading finds a file
 };
 
-// What a lookup reads: where references resolve and which files are admitted. The
-// lookup itself changes nothing but the file cache, so pages can be looked up on
-// other threads (each with its own cache).
+// What a lookup reads: where references resolve, which files are admitted and where
+// the site's boundary runs. The lookup itself changes nothing but the file cache, so
+// pages can be looked up on other threads (each with its own cache).
 struct ReferenceContext {
   FileLookup& files;
   const std::string& current_folder;
   const std::string& start_folder;
   const std::vector<std::string>& admitted_types;
   bool web_links;
+  const SiteBoundary& site;
 };
 ReferenceContext ContextOf(BuildState& state);
 
@@ -87,7 +89,10 @@ size_t FindOrAddEntry(EntryList& entries, const std::string& file, size_t referr
 
 // Decodes `reference`, makes it absolute against state.CurrentFolder and looks the
 // file up (case-insensitively; a name that is not valid UTF-8 is also tried as
-// Latin-1). An existing admitted file is found in, or appended to, the entry list.
+// Latin-1). An existing admitted file within the site's boundary (state.Site: no link
+// out of the site, nothing of /proc, /sys or /dev, no hidden file that only a wildcard
+// type admits, nothing outside a site root) is found in, or appended to, the entry
+// list; any other stays outside with its reason.
 // With state.WebLinks, a reference that names no existing file is read once more as
 // a web server would (WebServerReading, and a folder's index page, index.html or
 // index.htm, for a folder) and packed when that finds an admitted file.

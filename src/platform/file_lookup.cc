@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -16,19 +18,30 @@ namespace {
 // A path text longer than this is not even normalized: no file can have it.
 constexpr size_t kLongestPathText = 16 * PATH_MAX;
 
-FileLookup::Kind KindAt(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return FileLookup::Kind::kMissing;
-  if (S_ISDIR(info.st_mode)) return FileLookup::Kind::kFolder;
-  if (S_ISREG(info.st_mode)) return FileLookup::Kind::kFile;
-  return FileLookup::Kind::kOther;
-}
-
 bool IsFileOrFolder(FileLookup::Kind kind) {
   return kind == FileLookup::Kind::kFile || kind == FileLookup::Kind::kFolder;
 }
 
 }  // namespace
+
+// lstat first: a name that is no link (nearly every one) costs one call, as before.
+FileLookup::Seen FileLookup::Look(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  Seen seen;
+  if (S_ISLNK(info.st_mode)) {
+    seen.link = true;
+    if (::stat(path.c_str(), &info) != 0) return {Kind::kMissing, true};
+  }
+  if (S_ISDIR(info.st_mode)) {
+    seen.kind = Kind::kFolder;
+  } else if (S_ISREG(info.st_mode)) {
+    seen.kind = Kind::kFile;
+  } else {
+    seen.kind = Kind::kOther;
+  }
+  return seen;
+}
 
 FileLookup::FileLookup() { Clear(); }
 
@@ -37,8 +50,10 @@ void FileLookup::Clear() {
   nodes_.emplace_back();
   nodes_[0].kind = Kind::kFolder;
   nodes_[0].path = "/";
+  nodes_[0].real = "/";
   last_folder_text_.clear();
   last_folder_ = kNone;
+  last_found_ = kNone;
 }
 
 const std::string& FileLookup::PathOf(size_t folder) {
@@ -70,13 +85,14 @@ const std::vector<std::string>& FileLookup::ListFolder(size_t folder) {
   return node.listing;
 }
 
-size_t FileLookup::AddChild(size_t folder, const std::string& name, Kind kind) {
+size_t FileLookup::AddChild(size_t folder, const std::string& name, Seen seen) {
   auto known = nodes_[folder].on_disk.find(name);
   if (known != nodes_[folder].on_disk.end()) return known->second;
   Node& child = nodes_.emplace_back();
   child.parent = folder;
   child.name = name;
-  child.kind = kind;
+  child.kind = seen.kind;
+  child.link = seen.link;
   size_t index = nodes_.size() - 1;
   nodes_[folder].on_disk.emplace(name, index);
   return index;
@@ -88,22 +104,26 @@ size_t FileLookup::Child(size_t folder, const std::string& component) {
   size_t child = kNone;
   if (component.size() <= NAME_MAX && component.find('\0') == std::string::npos) {
     std::string prefix = PathOf(folder) == "/" ? "/" : PathOf(folder) + "/";
-    Kind kind = KindAt(prefix + component);
-    if (IsFileOrFolder(kind)) {
-      child = AddChild(folder, component, kind);
+    Seen seen = Look(prefix + component);
+    if (IsFileOrFolder(seen.kind)) {
+      child = AddChild(folder, component, seen);
     } else {
       // A file or folder in another letter case wins over a pipe, device or socket.
-      std::string other_name = kind == Kind::kOther ? component : "";
+      std::string other_name = seen.kind == Kind::kOther ? component : "";
+      Seen other_seen = seen;
       for (const std::string& name : ListFolder(folder)) {
         if (name == component || !EqualsIgnoringCase(name, component)) continue;
-        Kind other = KindAt(prefix + name);
-        if (IsFileOrFolder(other)) {
+        Seen other = Look(prefix + name);
+        if (IsFileOrFolder(other.kind)) {
           child = AddChild(folder, name, other);
           break;
         }
-        if (other == Kind::kOther && other_name.empty()) other_name = name;
+        if (other.kind == Kind::kOther && other_name.empty()) {
+          other_name = name;
+          other_seen = other;
+        }
       }
-      if (child == kNone && !other_name.empty()) child = AddChild(folder, other_name, Kind::kOther);
+      if (child == kNone && !other_name.empty()) child = AddChild(folder, other_name, other_seen);
     }
   }
   nodes_[folder].asked.emplace(component, child);
@@ -125,17 +145,54 @@ size_t FileLookup::ResolveFolder(std::string_view normalized_folder) {
   return node;
 }
 
-FileLookup::Found FileLookup::Resolve(std::string_view path) {
-  if (path.empty() || !IsPathSeparator(path.front()) || path.size() > kLongestPathText) return {};
+size_t FileLookup::ResolveNode(std::string_view path) {
+  if (path.empty() || !IsPathSeparator(path.front()) || path.size() > kLongestPathText) return kNone;
   std::string normalized = MakeAbsolute("/", path);
-  if (normalized == "/") return {Kind::kFolder, "/"};
-  if (normalized.size() >= PATH_MAX) return {};
+  if (normalized == "/") return 0;
+  if (normalized.size() >= PATH_MAX) return kNone;
   size_t last_slash = normalized.rfind('/');
   size_t folder = ResolveFolder(std::string_view(normalized).substr(0, last_slash));
-  if (folder == kNone) return {};
-  size_t node = Child(folder, normalized.substr(last_slash + 1));
+  if (folder == kNone) return kNone;
+  return Child(folder, normalized.substr(last_slash + 1));
+}
+
+FileLookup::Found FileLookup::Resolve(std::string_view path) {
+  size_t node = ResolveNode(path);
+  last_found_ = node;
   if (node == kNone) return {};
+  if (node == 0) return {Kind::kFolder, "/"};
   return {nodes_[node].kind, PathOfFile(node)};
+}
+
+const std::string& FileLookup::RealPathOf(size_t node) {
+  Node& found = nodes_[node];
+  if (found.real) return *found.real;
+  std::string real;
+  if (found.link) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(PathOfFile(node).c_str(), nullptr), &std::free);
+    if (resolved) real = resolved.get();
+  } else {
+    // Below a folder that is no link, a name lies where that folder really lies.
+    const std::string& folder = RealPathOf(found.parent);
+    if (!folder.empty()) real = (folder == "/" ? "" : folder) + "/" + found.name;
+  }
+  found.real = std::move(real);
+  return *found.real;
+}
+
+bool FileLookup::IsPathOf(size_t node, std::string_view path) {
+  if (node == 0) return path == "/";
+  const std::string& folder = PathOf(nodes_[node].parent);
+  const size_t folder_size = folder == "/" ? 0 : folder.size();
+  const std::string& name = nodes_[node].name;
+  return path.size() == folder_size + 1 + name.size() && path.compare(0, folder_size, folder, 0, folder_size) == 0 &&
+         path[folder_size] == '/' && path.compare(folder_size + 1, name.size(), name) == 0;
+}
+
+std::string FileLookup::RealPath(std::string_view path) {
+  size_t node = last_found_ != kNone && IsPathOf(last_found_, path) ? last_found_ : ResolveNode(path);
+  if (node == kNone || nodes_[node].kind == Kind::kMissing) return {};
+  return RealPathOf(node);
 }
 
 std::optional<std::string> FileLookup::FindFile(std::string_view path) {
