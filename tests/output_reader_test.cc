@@ -377,6 +377,11 @@ const std::vector<Damage>& Damages() {
       {"offsets out of order",
        [](TestOutput& t) { t.edit_rows = [](std::vector<Row>& r) { std::swap(r[1].offset, r[2].offset); }; }, nullptr,
        "does not come after the previous row's", true},
+      {"offset past the directory",
+       [](TestOutput& t) {
+         t.edit_rows = [](std::vector<Row>& r) { r[4].offset = std::to_string(std::stoll(r.back().offset) + 1); };
+       },
+       nullptr, "directory row 5: the offset", true},
       {"check value in lower case",
        [](TestOutput& t) { t.edit_rows = [](std::vector<Row>& r) { r[2].check = "abcdef01"; }; }, nullptr,
        "directory row 3: the check value \"abcdef01\" is not eight upper-case hexadecimal digits", true},
@@ -498,6 +503,123 @@ TEST_F(OutputReaderTest, VerifyListsEveryProblemOfAFile) {
   EXPECT_THAT(report.problems[1], HasSubstr("entry 3 (INDEX.HTM)"));
   EXPECT_THAT(report.problems[2], HasSubstr("entry 5 (LOGO.GIF)"));
   EXPECT_EQ(report.entries_checked, 3u);
+}
+
+// The directory is read a row at a time, and the first row that is not sound ends the
+// reading: what came before it is kept, nothing after it is looked at.
+class DirectoryRowsTest : public OutputReaderTest {
+ protected:
+  // Opens `output`, which must fail, and gives what the reader found.
+  struct Outcome {
+    std::vector<std::string> problems;
+    VerifyReport report;
+  };
+  Outcome OpenBroken(const TestOutput& output) {
+    OutputReader reader;
+    EXPECT_FALSE(reader.Open(Write(output.Encode().bytes)));
+    EXPECT_TRUE(reader.Entries().empty());
+    return Outcome{reader.problems(), reader.Verify()};
+  }
+};
+
+// Millions of empty rows ("|||...") after the closing row or in place of every row:
+// one problem, for the first of them, and only the sound rows before it are kept.
+TEST_F(DirectoryRowsTest, AHugeRunOfEmptyRowsStopsAtTheFirst) {
+  const std::string empty_rows(3 * 2'000'000, '|');
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> edit;
+    const char* problem;
+    size_t entries_kept;
+  };
+  const Case cases[] = {
+      {"after the closing row", [&](std::string& text) { text += empty_rows; },
+       "directory row 7: the offset \"\" is not a 32-bit decimal number", 5},
+      {"instead of the rows", [&](std::string& text) { text = empty_rows; },
+       "directory row 1: the offset \"\" is not a 32-bit decimal number", 0},
+      {"after the third row",
+       [&](std::string& text) { text.insert(text.find('|', text.find("INDEX.HTM") + 10) + 1, empty_rows); },
+       "directory row 4: the offset \"\" is not a 32-bit decimal number", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestOutput output = TypicalOutput();
+    output.edit_directory_text = c.edit;
+    const Outcome outcome = OpenBroken(output);
+    EXPECT_EQ(outcome.problems, std::vector<std::string>{c.problem});
+    EXPECT_EQ(outcome.report.problems, std::vector<std::string>{c.problem});
+    EXPECT_EQ(outcome.report.entries_checked, c.entries_kept);
+  }
+}
+
+TEST_F(DirectoryRowsTest, TheFirstRowWithABadOffsetEndsTheReading) {
+  TestOutput output = TypicalOutput();
+  output.edit_rows = [](std::vector<Row>& rows) {
+    rows[2].offset = "4x4";
+    rows[3].offset = "";
+    rows[4].offset = "0";
+    rows[5].name = "STOQ";
+  };
+  const Outcome outcome = OpenBroken(output);
+  EXPECT_EQ(outcome.problems,
+            std::vector<std::string>{"directory row 3: the offset \"4x4\" is not a 32-bit decimal number"});
+  // Row 2 places entry 1; entry 2 ends where row 3 says, which is not known.
+  EXPECT_EQ(outcome.report.entries_checked, 1u);
+  EXPECT_EQ(outcome.report.problems, outcome.problems);
+}
+
+// Rows one byte apart, far more of them than there are bytes of archives: the reading
+// stops at the first row past the directory, so the rows kept never outnumber the
+// bytes between the settings block and the directory. Each of those one-byte entries
+// is damaged, and verifying lists the first twenty problems and counts the rest.
+TEST_F(DirectoryRowsTest, RowsCannotOutnumberTheBytesTheyDescribe) {
+  TestOutput output = TypicalOutput();
+  const EncodedOutput plain = output.Encode();
+  const int64_t first = 404, directory = plain.directory;
+  output.edit_rows = [&](std::vector<Row>& rows) {
+    rows.clear();
+    for (int64_t at = first; at < first + 200'000; ++at) {
+      const std::string check =
+          at < directory ? test::CheckHex(plain.bytes.substr(static_cast<size_t>(at), 1)) : "00000000";
+      rows.push_back({std::to_string(at), "", check});
+    }
+  };
+  const Outcome outcome = OpenBroken(output);
+  const std::string stop = "directory row " + std::to_string(directory - first + 2) + ": the offset " +
+                           std::to_string(directory + 1) + " lies past the directory, which starts at " +
+                           std::to_string(directory);
+  EXPECT_EQ(outcome.problems, std::vector<std::string>{stop});
+
+  // Every entry's check value holds, but no single byte is a ZIP archive.
+  const size_t kept = static_cast<size_t>(directory - first);
+  const VerifyReport& report = outcome.report;
+  EXPECT_EQ(report.entries_checked, 0u);
+  ASSERT_EQ(report.problems.size(), kMaxListedProblems + 1);
+  EXPECT_EQ(report.problems.front(), stop);
+  EXPECT_THAT(report.problems[1], HasSubstr("entry 1 (no name): the archive is 1 bytes long"));
+  EXPECT_EQ(report.unlisted_problems, 1 + kept - kMaxListedProblems);
+  EXPECT_EQ(report.problems.back(), "\u2026 and " + std::to_string(report.unlisted_problems) + " more problems");
+}
+
+TEST_F(OutputReaderTest, VerifyListsTheFirstTwentyProblemsAndCountsTheRest) {
+  for (const size_t damaged : {kMaxListedProblems, kMaxListedProblems + 1, size_t{300}}) {
+    SCOPED_TRACE(damaged);
+    TestOutput output = TypicalOutput();
+    for (size_t i = 0; i < damaged; ++i) output.entries.push_back(test::ZippedEntry("P.HTM", "page"));
+    output.edit_rows = [](std::vector<Row>& rows) {
+      for (size_t i = 5; i + 1 < rows.size(); ++i) rows[i].check = "12345678";
+    };
+    OutputReader reader;
+    ASSERT_TRUE(reader.Open(Write(output.Encode().bytes))) << reader.errorString();
+    const VerifyReport report = reader.Verify();
+    EXPECT_EQ(report.entries_checked, 5u);
+    EXPECT_EQ(report.unlisted_problems, damaged - kMaxListedProblems);
+    ASSERT_EQ(report.problems.size(), kMaxListedProblems + (damaged > kMaxListedProblems ? 1 : 0));
+    EXPECT_THAT(report.problems[0], HasSubstr("entry 6 (P.HTM): the archive is damaged"));
+    EXPECT_THAT(report.problems[kMaxListedProblems - 1], HasSubstr("entry 25 (P.HTM)"));
+    if (damaged == kMaxListedProblems + 1) EXPECT_EQ(report.problems.back(), "\u2026 and 1 more problem");
+    if (damaged == 300) EXPECT_EQ(report.problems.back(), "\u2026 and 280 more problems");
+  }
 }
 
 // A file named "stop" is packed as "STOP"; only the last row closes the directory.

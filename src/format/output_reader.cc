@@ -103,11 +103,11 @@ class DirectoryRows {
       return;
     }
     if (last_offset_ != directory_ || last_.name != kClosingName || last_.check != kClosingCheck) {
-      problems.push_back(
-          "the directory's last row is " + Quoted(last_.offset + "|" + last_.name + "|" + last_.check + "|") +
-          " instead of the closing row " +
-          Quoted(std::to_string(directory_) + "|" + std::string(kClosingName) + "|" + std::string(kClosingCheck) +
-                 "|"));
+      problems.push_back("the directory's last row is " +
+                         Quoted(last_.offset + "|" + last_.name + "|" + last_.check + "|") +
+                         " instead of the closing row " +
+                         Quoted(std::to_string(directory_) + "|" + std::string(kClosingName) + "|" +
+                                std::string(kClosingCheck) + "|"));
     }
   }
 
