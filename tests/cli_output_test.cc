@@ -137,14 +137,15 @@ TEST_F(CliOutputTest, CommandsReportABoundedListOfProblems) {
   output.edit_rows = [](std::vector<test::Row>& rows) {
     rows[10].check = rows[20].check = rows[30].check = "1234ABCD";
   };
-  output.entries[25].archive = "damaged";
+  const std::string wrong_crc = test::MakeZip({test::ZipMember{.content = "page", .crc32 = 7}});
+  output.entries[25].archive = wrong_crc;
   result = Tvx({"verify", WriteOutput(output.Encode())});
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.out, testing::MatchesRegex("entry 11 \\(P.HTM\\): [^\n]*\n"
                                                 "entry 21 \\(P.HTM\\): [^\n]*\n"
                                                 "entry 26 \\(P.HTM\\): [^\n]*\n"
                                                 "entry 31 \\(P.HTM\\): [^\n]*\n"));
-  for (int i = 0; i < 30; ++i) output.entries[5 + i].archive = "damaged";
+  for (int i = 0; i < 30; ++i) output.entries[5 + i].archive = wrong_crc;
   result = Tvx({"verify", WriteOutput(output.Encode())});
   EXPECT_EQ(result.status, 1);
   std::vector<std::string> lines;

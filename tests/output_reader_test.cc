@@ -568,30 +568,31 @@ TEST_F(DirectoryRowsTest, TheFirstRowWithABadOffsetEndsTheReading) {
   EXPECT_EQ(outcome.report.problems, outcome.problems);
 }
 
-// Rows one byte apart, far more of them than there are bytes of archives: the reading
-// stops at the first row past the directory, so the rows kept never outnumber the
-// bytes between the settings block and the directory. Each of those one-byte entries
-// is damaged, and verifying lists the first twenty problems and counts the rest.
-TEST_F(DirectoryRowsTest, RowsCannotOutnumberTheBytesTheyDescribe) {
+// Rows one byte apart, far more of them than the bytes of archives could hold: the
+// reading stops once there are more rows than archives of the smallest sound size
+// could fill, with a few to spare. Each of the one-byte entries kept is damaged, and
+// verifying lists the first twenty problems and counts the rest.
+TEST_F(DirectoryRowsTest, RowsCannotOutnumberWhatTheArchivesCanHold) {
   TestOutput output = TypicalOutput();
   const EncodedOutput plain = output.Encode();
-  const int64_t first = 404, directory = plain.directory;
+  const int64_t first = 404, archive_bytes = plain.directory - first;
   output.edit_rows = [&](std::vector<Row>& rows) {
     rows.clear();
     for (int64_t at = first; at < first + 200'000; ++at) {
       const std::string check =
-          at < directory ? test::CheckHex(plain.bytes.substr(static_cast<size_t>(at), 1)) : "00000000";
+          at < plain.directory ? test::CheckHex(plain.bytes.substr(static_cast<size_t>(at), 1)) : "00000000";
       rows.push_back({std::to_string(at), "", check});
     }
   };
   const Outcome outcome = OpenBroken(output);
-  const std::string stop = "directory row " + std::to_string(directory - first + 2) + ": the offset " +
-                           std::to_string(directory + 1) + " lies past the directory, which starts at " +
-                           std::to_string(directory);
+  const size_t allowed = static_cast<size_t>(archive_bytes) / kSmallestEntryArchive + 20 + 1;
+  const std::string stop = "directory row " + std::to_string(allowed + 1) +
+                           ": the directory holds more rows than the " + std::to_string(archive_bytes) +
+                           " bytes of archives before it can fill";
   EXPECT_EQ(outcome.problems, std::vector<std::string>{stop});
 
   // Every entry's check value holds, but no single byte is a ZIP archive.
-  const size_t kept = static_cast<size_t>(directory - first);
+  const size_t kept = allowed - 1;
   const VerifyReport& report = outcome.report;
   EXPECT_EQ(report.entries_checked, 0u);
   ASSERT_EQ(report.problems.size(), kMaxListedProblems + 1);
@@ -599,6 +600,30 @@ TEST_F(DirectoryRowsTest, RowsCannotOutnumberTheBytesTheyDescribe) {
   EXPECT_THAT(report.problems[1], HasSubstr("entry 1 (no name): the archive is 1 bytes long"));
   EXPECT_EQ(report.unlisted_problems, 1 + kept - kMaxListedProblems);
   EXPECT_EQ(report.problems.back(), "\u2026 and " + std::to_string(report.unlisted_problems) + " more problems");
+}
+
+// The bound on rows never refuses a sound output, however small its archives, and
+// leaves room for twenty damaged entries shorter than any sound archive.
+TEST_F(DirectoryRowsTest, TheBoundOnRowsFitsArchivesOfTheSmallestSoundSize) {
+  const std::string smallest = MakeZip({ZipMember{.deflate = false}});
+  ASSERT_EQ(smallest.size(), kSmallestEntryArchive);
+  for (const size_t short_entries : {0, 20, 21}) {
+    SCOPED_TRACE(short_entries);
+    TestOutput output;
+    for (int i = 0; i < 300; ++i) output.entries.push_back({"EMPTY.TXT", smallest, ""});
+    for (size_t i = 0; i < short_entries; ++i) output.entries.push_back({"SHORT.TXT", "x", "x"});
+    OutputReader reader;
+    const bool opened = reader.Open(Write(output.Encode().bytes));
+    EXPECT_EQ(opened, short_entries <= 20) << reader.errorString();
+    if (!opened) {
+      EXPECT_THAT(reader.errorString(), HasSubstr("directory row 322: the directory holds more rows than"));
+      continue;
+    }
+    EXPECT_EQ(reader.Entries().size(), output.entries.size());
+    const VerifyReport report = reader.Verify();
+    EXPECT_EQ(report.entries_checked, 300u);
+    EXPECT_EQ(report.problems.size(), short_entries);
+  }
 }
 
 TEST_F(OutputReaderTest, VerifyListsTheFirstTwentyProblemsAndCountsTheRest) {

@@ -59,14 +59,18 @@ struct Row {
 // Reads the plain directory text as it arrives in pieces, a row at a time, and checks
 // each row as soon as it is complete: its offset parses, the first lies right after
 // the settings block, each after the one before and none past the directory, and its
-// check value is eight hex digits. The first row that fails stops the reading, since
-// nothing after it can be trusted to line up; so a damaged directory costs one row's
-// memory and one problem, whatever its size. An entry is kept once the row after it
-// has passed, which places its archive; as offsets grow by at least one byte, there
-// are never more entries than bytes between the settings block and the directory.
+// check value is eight hex digits; and there are no more rows than the archives before
+// the directory can fill. The first row that fails stops the reading, since nothing
+// after it can be trusted to line up; so a damaged directory costs one row's memory
+// and one problem, whatever its size. An entry is kept once the row after it has
+// passed, which places its archive.
 class DirectoryRows {
  public:
-  DirectoryRows(int64_t first_entry, int64_t directory) : first_entry_(first_entry), directory_(directory) {}
+  DirectoryRows(int64_t first_entry, int64_t directory)
+      : first_entry_(first_entry),
+        directory_(directory),
+        max_rows_(static_cast<size_t>(std::max<int64_t>(directory - first_entry, 0)) / kSmallestEntryArchive +
+                  kSpareRows + 1) {}
 
   // Takes the next piece of the text. Gives false once a row has stopped the reading,
   // after which the rest of the text need not be given.
@@ -120,7 +124,10 @@ class DirectoryRows {
     field_ = 0;
     const std::string label = "directory row " + std::to_string(rows_);
     const std::optional<int64_t> offset = ParseOffsetText(current_.offset);
-    if (!offset) {
+    if (rows_ > max_rows_) {
+      stop_ = label + ": the directory holds more rows than the " + std::to_string(directory_ - first_entry_) +
+              " bytes of archives before it can fill";
+    } else if (!offset) {
       stop_ = label + ": the offset " + Quoted(current_.offset) + " is not a 32-bit decimal number";
     } else if (rows_ == 1 && *offset != first_entry_) {
       stop_ = label + ": the first entry starts at " + current_.offset +
@@ -145,8 +152,14 @@ class DirectoryRows {
     current_.check.clear();
   }
 
+  // Rows beyond those the archives could fill if each had the size of the smallest
+  // sound one: room for a few damaged entries that are shorter, so that they leave
+  // the rest of the document readable.
+  static constexpr size_t kSpareRows = 20;
+
   const int64_t first_entry_;
   const int64_t directory_;
+  const size_t max_rows_;    // the closing row included
   Row current_;              // the row being read
   int field_ = 0;            // the field of it being read
   size_t rows_ = 0;          // complete rows so far
