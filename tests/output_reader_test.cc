@@ -88,20 +88,24 @@ TEST_F(OutputReaderTest, ReadsADataOnlyOutput) {
 }
 
 TEST_F(OutputReaderTest, FindsTheBlockOfAnExecutableOutputPastDecoys) {
-  TestOutput output = TypicalOutput();
-  // The real marker straddles the border of the reader's first 1 MiB scan piece; the
-  // viewer holds a bare marker, one with digits, and one whose T even equals the file's
-  // size but whose check value fails.
-  output.viewer = ViewerBytes(1024 * 1024 - 3);
-  output.viewer.replace(100, 7, "*M2E*7A");
-  output.viewer.replace(5000, 27, "*M2E*7A00000001230000000456");
-  const size_t late_decoy = output.viewer.size() - 600;
-  output.viewer.replace(late_decoy, 27, "*M2E*7A" + TenDigits(2000) + TenDigits(0));
-  const size_t size = output.Encode().bytes.size();
-  output.viewer.replace(late_decoy + 17, 10, TenDigits(static_cast<int64_t>(size)));
-  const EncodedOutput encoded = output.Encode();
-  ASSERT_EQ(encoded.bytes.size(), size);
-  ExpectReadsBack(output, encoded);
+  // The real block straddles the border of the reader's first 1 MiB scan piece (its
+  // marker, or only its last bytes), or just fits in it; the viewer holds a bare marker,
+  // one with digits, and one whose T even equals the file's size but whose check value
+  // fails.
+  for (const size_t before_border : {3, 200, 403, 404}) {
+    SCOPED_TRACE(before_border);
+    TestOutput output = TypicalOutput();
+    output.viewer = ViewerBytes(1024 * 1024 - before_border);
+    output.viewer.replace(100, 7, "*M2E*7A");
+    output.viewer.replace(5000, 27, "*M2E*7A00000001230000000456");
+    const size_t late_decoy = output.viewer.size() - 600;
+    output.viewer.replace(late_decoy, 27, "*M2E*7A" + TenDigits(2000) + TenDigits(0));
+    const size_t size = output.Encode().bytes.size();
+    output.viewer.replace(late_decoy + 17, 10, TenDigits(static_cast<int64_t>(size)));
+    const EncodedOutput encoded = output.Encode();
+    ASSERT_EQ(encoded.bytes.size(), size);
+    ExpectReadsBack(output, encoded);
+  }
 }
 
 TEST_F(OutputReaderTest, DecodesEverySettingsFieldWithItsPadding) {

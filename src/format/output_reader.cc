@@ -284,22 +284,25 @@ std::optional<OutputReader::BlockCandidate> OutputReader::LocateSettingsBlock() 
       problems_.push_back(error);
       return std::nullopt;
     }
-    for (size_t hit = chunk.find(kSettingsMarker); hit != std::string::npos;
+    // Candidates are taken from the piece, so a file full of markers costs no more
+    // reading than any other; one that runs past the piece's end is taken from the
+    // next piece, which overlaps this one by a block less a byte.
+    const size_t last_hit = length - kSettingsBlockSize;
+    for (size_t hit = chunk.find(kSettingsMarker); hit != std::string::npos && hit <= last_hit;
          hit = chunk.find(kSettingsMarker, hit + 1)) {
-      const int64_t position = chunk_start + static_cast<int64_t>(hit);
-      if (position > last_start) break;
-      BlockCandidate candidate{position, {}, 0};
-      if (!file_->ReadAt(position, kSettingsBlockSize, &candidate.bytes, &error)) continue;
-      const std::optional<int64_t> size = StoredFileSize(candidate.bytes);
-      candidate.score = (StoredDirectoryOffset(candidate.bytes) ? 1 : 0) + (size ? 1 : 0) +
-                        (size == file_size_ ? 1 : 0) +
-                        (ComputedBlockCheck(candidate.bytes) == StoredBlockCheck(candidate.bytes) ? 1 : 0);
-      if (candidate.score == 4) return candidate;
-      if (!best || candidate.score > best->score) best = std::move(candidate);
+      const std::string_view bytes = std::string_view(chunk).substr(hit, kSettingsBlockSize);
+      const std::optional<int64_t> size = StoredFileSize(bytes);
+      int score = (StoredDirectoryOffset(bytes) ? 1 : 0) + (size ? 1 : 0) + (size == file_size_ ? 1 : 0);
+      // The check value is summed only for a candidate that could still win.
+      if (best && score + 1 <= best->score) continue;
+      if (ComputedBlockCheck(bytes) == StoredBlockCheck(bytes)) ++score;
+      if (score == 4 || !best || score > best->score) {
+        best = BlockCandidate{chunk_start + static_cast<int64_t>(hit), std::string(bytes), score};
+        if (score == 4) return best;
+      }
     }
     if (chunk_start + static_cast<int64_t>(length) >= file_size_) break;
-    // Overlap the pieces so that a marker across their border is found once.
-    chunk_start += static_cast<int64_t>(length - (kSettingsMarker.size() - 1));
+    chunk_start += static_cast<int64_t>(length - (kSettingsBlockSize - 1));
   }
   return best;
 }
