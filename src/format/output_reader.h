@@ -7,7 +7,10 @@
 // The reader never loads the whole output: Open reads the settings block and the
 // directory, and each entry is read only when asked for, in pieces. Nothing in the
 // file is trusted before it is checked, so a truncated, damaged or foreign file gives
-// an error, never a read outside the file.
+// an error, never a read outside the file; and nothing it holds makes the reader keep
+// more than the file's size allows: the directory is read a row at a time up to its
+// first malformed row, its rows may not outnumber what the archives before it could
+// fill, and lists of problems are capped.
 #pragma once
 
 #include <cstddef>
@@ -108,7 +111,7 @@ class OutputReader {
   // Opens an output and checks its container: finds the settings block (at the start
   // of a data-only file, after the viewer's bytes in an executable one), checks its
   // check value, D and T, decodes the settings, reads the directory and checks its
-  // check value and every row. Entries are not read. Gives true when all of that is
+  // check value and its rows, up to the first malformed one. Entries are not read. Gives true when all of that is
   // sound; otherwise errorString() names the first problem, problems() lists all of
   // them, and Verify() can still report on the parts that could be located.
   // Closes whatever was open before.
