@@ -1,7 +1,8 @@
 // Micro-benchmarks of the build's inner loops: the six attribute passes over a page,
 // the stylesheet rewrite, the scrambling of the entry directory and the packing of one
 // entry (libdeflate in one call and zlib's streaming deflate, side by side). Each reports the bytes it processed, so
-// the output reads in MB/s. And the reader's full-text search: building the index of an output, and answering queries.
+// the output reads in MB/s. And the reader's full-text search: building the index of an output, and answering queries,
+// and the index of one page of words made to collide against one of random words.
 //
 // The inputs are real documentation when it is on the machine (the Python 3.11 HTML
 // documentation, else the bundled sample site) and generated pages otherwise; each
@@ -35,6 +36,7 @@
 #include "project/settings.h"
 #include "project/text_encoding.h"
 #include "reader/search_index.h"
+#include "support/colliding_words.h"
 
 namespace tavrin {
 namespace {
@@ -459,6 +461,68 @@ void BM_SearchQuery(benchmark::State& bench) {
   bench.SetLabel(output.origin + ", " + query + ": " + std::to_string(hits) + " hits");
 }
 BENCHMARK(BM_SearchQuery)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// An output of one 4 MB page of distinct twelve-letter words: random ones, or words made
+// to collide in the low 20 bits of the word table's former hash (FNV-1a), which took
+// the page's first search from a fraction of a second to minutes.
+struct OnePageOutput {
+  std::string path;
+  size_t words = 0;
+
+  explicit OnePageOutput(bool colliding) {
+    char folder_template[] = "/tmp/tavrin-kernels-XXXXXX";
+    if (!mkdtemp(folder_template)) return;
+    folder_ = folder_template;
+    constexpr size_t kPageSize = 4'000'000, kWordCount = kPageSize / 13;  // twelve letters and a space
+    const std::vector<std::string> list =
+        colliding ? test::WordsCollidingInLowBits(kWordCount, 20, 7) : test::RandomWords(kWordCount, 7);
+    std::ofstream page(folder_ / "index.htm", std::ios::binary);
+    page << "<html><body><p>";
+    for (const std::string& word : list) page << word << ' ';
+    page << "</p></body></html>";
+    page.close();
+    ProjectSettings settings;
+    ResetProject(settings, ResetContext{{2026, 1, 1}, 0, "/nonexistent/", nullptr});
+    settings.Projekt.LeistenBrandmarke = "";
+    settings.Projekt.Ausgabedateityp = "1";
+    settings.Projekt.BatchMode = true;
+    settings.Projekt.Startdatei = (folder_ / "index.htm").string();
+    settings.Projekt.Ausgabedatei = (folder_ / "page.tvx").string();
+    SilentHost host;
+    BuildState state(settings, host);
+    if (!page || !RunBuild(state).complete()) return;
+    path = settings.Projekt.Ausgabedatei;
+    words = list.size();
+  }
+  ~OnePageOutput() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+ private:
+  fs::path folder_;
+};
+
+// The index of one 4 MB page and the first search in it: argument 0 for random words,
+// 1 for colliding ones. The two should take about as long.
+void BM_SearchOnePage(benchmark::State& bench) {
+  const bool colliding = bench.range(0) != 0;
+  static const OnePageOutput random_page(false), colliding_page(true);
+  const OnePageOutput& output = colliding ? colliding_page : random_page;
+  if (output.path.empty()) {
+    bench.SkipWithError("the output of one page could not be built");
+    return;
+  }
+  size_t words = 0;
+  for (auto _ : bench) {
+    SearchIndex index(output.path, 1);
+    std::vector<SearchHit> hits = index.Search("zzzq", 20);
+    benchmark::DoNotOptimize(hits.data());
+    words = index.Stats().words;
+  }
+  bench.SetLabel(std::string(colliding ? "colliding" : "random") + " words, " + std::to_string(words) + " of them");
+}
+BENCHMARK(BM_SearchOnePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tavrin

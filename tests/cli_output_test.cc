@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "format/output_reader.h"
 #include "project/settings.h"
 #include "support/output_encoder.h"
 #include "support/temp_dir.h"
@@ -109,6 +110,51 @@ TEST_F(CliOutputTest, VerifyListsEveryProblemOnItsOwnLine) {
   EXPECT_THAT(result.out, testing::MatchesRegex("the settings block at offset 0 is damaged[^\n]*\n"
                                                 "entry 3 \\(INDEX.HTM\\): [^\n]*CRC-32\n"));
   EXPECT_EQ(result.err, "");
+}
+
+// A directory of nothing but empty rows is refused at its first row by every command;
+// many damaged entries are listed up to twenty, and the rest counted.
+TEST_F(CliOutputTest, CommandsReportABoundedListOfProblems) {
+  TestOutput output = TypicalOutput();
+  output.edit_directory_text = [](std::string& text) { text = std::string(3 * 1'000'000, '|'); };
+  const std::string path = WriteOutput(output.Encode());
+  const std::string problem = "directory row 1: the offset \"\" is not a 32-bit decimal number";
+  for (const char* command : {"list", "settings", "extract"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args = {command, path};
+    if (std::string(command) == "extract") args.push_back(dir / "out");
+    const Result result = Tvx(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tvx " + std::string(command) + ": " + path + ": " + problem + "\n");
+  }
+  Result result = Tvx({"verify", path});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, problem + "\n");
+
+  output = TypicalOutput();
+  for (int i = 0; i < 30; ++i) output.entries.push_back(ZippedEntry("P.HTM", "page"));
+  output.edit_rows = [](std::vector<test::Row>& rows) {
+    rows[10].check = rows[20].check = rows[30].check = "1234ABCD";
+  };
+  const std::string wrong_crc = test::MakeZip({test::ZipMember{.content = "page", .crc32 = 7}});
+  output.entries[25].archive = wrong_crc;
+  result = Tvx({"verify", WriteOutput(output.Encode())});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.out, testing::MatchesRegex("entry 11 \\(P.HTM\\): [^\n]*\n"
+                                                "entry 21 \\(P.HTM\\): [^\n]*\n"
+                                                "entry 26 \\(P.HTM\\): [^\n]*\n"
+                                                "entry 31 \\(P.HTM\\): [^\n]*\n"));
+  for (int i = 0; i < 30; ++i) output.entries[5 + i].archive = wrong_crc;
+  result = Tvx({"verify", WriteOutput(output.Encode())});
+  EXPECT_EQ(result.status, 1);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = result.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(result.out.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), kMaxListedProblems + 1) << result.out;
+  EXPECT_THAT(lines.front(), StartsWith("entry 6 (P.HTM): "));
+  EXPECT_EQ(lines.back(), "\u2026 and 13 more problems");  // 30 archives and 3 of them with a wrong check value
 }
 
 TEST_F(CliOutputTest, SettingsPrintsTheStoredFieldsInOrder) {

@@ -88,20 +88,24 @@ TEST_F(OutputReaderTest, ReadsADataOnlyOutput) {
 }
 
 TEST_F(OutputReaderTest, FindsTheBlockOfAnExecutableOutputPastDecoys) {
-  TestOutput output = TypicalOutput();
-  // The real marker straddles the border of the reader's first 1 MiB scan piece; the
-  // viewer holds a bare marker, one with digits, and one whose T even equals the file's
-  // size but whose check value fails.
-  output.viewer = ViewerBytes(1024 * 1024 - 3);
-  output.viewer.replace(100, 7, "*M2E*7A");
-  output.viewer.replace(5000, 27, "*M2E*7A00000001230000000456");
-  const size_t late_decoy = output.viewer.size() - 600;
-  output.viewer.replace(late_decoy, 27, "*M2E*7A" + TenDigits(2000) + TenDigits(0));
-  const size_t size = output.Encode().bytes.size();
-  output.viewer.replace(late_decoy + 17, 10, TenDigits(static_cast<int64_t>(size)));
-  const EncodedOutput encoded = output.Encode();
-  ASSERT_EQ(encoded.bytes.size(), size);
-  ExpectReadsBack(output, encoded);
+  // The real block straddles the border of the reader's first 1 MiB scan piece (its
+  // marker, or only its last bytes), or just fits in it; the viewer holds a bare marker,
+  // one with digits, and one whose T even equals the file's size but whose check value
+  // fails.
+  for (const size_t before_border : {3, 200, 403, 404}) {
+    SCOPED_TRACE(before_border);
+    TestOutput output = TypicalOutput();
+    output.viewer = ViewerBytes(1024 * 1024 - before_border);
+    output.viewer.replace(100, 7, "*M2E*7A");
+    output.viewer.replace(5000, 27, "*M2E*7A00000001230000000456");
+    const size_t late_decoy = output.viewer.size() - 600;
+    output.viewer.replace(late_decoy, 27, "*M2E*7A" + TenDigits(2000) + TenDigits(0));
+    const size_t size = output.Encode().bytes.size();
+    output.viewer.replace(late_decoy + 17, 10, TenDigits(static_cast<int64_t>(size)));
+    const EncodedOutput encoded = output.Encode();
+    ASSERT_EQ(encoded.bytes.size(), size);
+    ExpectReadsBack(output, encoded);
+  }
 }
 
 TEST_F(OutputReaderTest, DecodesEverySettingsFieldWithItsPadding) {
@@ -377,6 +381,11 @@ const std::vector<Damage>& Damages() {
       {"offsets out of order",
        [](TestOutput& t) { t.edit_rows = [](std::vector<Row>& r) { std::swap(r[1].offset, r[2].offset); }; }, nullptr,
        "does not come after the previous row's", true},
+      {"offset past the directory",
+       [](TestOutput& t) {
+         t.edit_rows = [](std::vector<Row>& r) { r[4].offset = std::to_string(std::stoll(r.back().offset) + 1); };
+       },
+       nullptr, "directory row 5: the offset", true},
       {"check value in lower case",
        [](TestOutput& t) { t.edit_rows = [](std::vector<Row>& r) { r[2].check = "abcdef01"; }; }, nullptr,
        "directory row 3: the check value \"abcdef01\" is not eight upper-case hexadecimal digits", true},
@@ -498,6 +507,148 @@ TEST_F(OutputReaderTest, VerifyListsEveryProblemOfAFile) {
   EXPECT_THAT(report.problems[1], HasSubstr("entry 3 (INDEX.HTM)"));
   EXPECT_THAT(report.problems[2], HasSubstr("entry 5 (LOGO.GIF)"));
   EXPECT_EQ(report.entries_checked, 3u);
+}
+
+// The directory is read a row at a time, and the first row that is not sound ends the
+// reading: what came before it is kept, nothing after it is looked at.
+class DirectoryRowsTest : public OutputReaderTest {
+ protected:
+  // Opens `output`, which must fail, and gives what the reader found.
+  struct Outcome {
+    std::vector<std::string> problems;
+    VerifyReport report;
+  };
+  Outcome OpenBroken(const TestOutput& output) {
+    OutputReader reader;
+    EXPECT_FALSE(reader.Open(Write(output.Encode().bytes)));
+    EXPECT_TRUE(reader.Entries().empty());
+    return Outcome{reader.problems(), reader.Verify()};
+  }
+};
+
+// Millions of empty rows ("|||...") after the closing row or in place of every row:
+// one problem, for the first of them, and only the sound rows before it are kept.
+TEST_F(DirectoryRowsTest, AHugeRunOfEmptyRowsStopsAtTheFirst) {
+  const std::string empty_rows(3 * 2'000'000, '|');
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> edit;
+    const char* problem;
+    size_t entries_kept;
+  };
+  const Case cases[] = {
+      {"after the closing row", [&](std::string& text) { text += empty_rows; },
+       "directory row 7: the offset \"\" is not a 32-bit decimal number", 5},
+      {"instead of the rows", [&](std::string& text) { text = empty_rows; },
+       "directory row 1: the offset \"\" is not a 32-bit decimal number", 0},
+      {"after the third row",
+       [&](std::string& text) { text.insert(text.find('|', text.find("INDEX.HTM") + 10) + 1, empty_rows); },
+       "directory row 4: the offset \"\" is not a 32-bit decimal number", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestOutput output = TypicalOutput();
+    output.edit_directory_text = c.edit;
+    const Outcome outcome = OpenBroken(output);
+    EXPECT_EQ(outcome.problems, std::vector<std::string>{c.problem});
+    EXPECT_EQ(outcome.report.problems, std::vector<std::string>{c.problem});
+    EXPECT_EQ(outcome.report.entries_checked, c.entries_kept);
+  }
+}
+
+TEST_F(DirectoryRowsTest, TheFirstRowWithABadOffsetEndsTheReading) {
+  TestOutput output = TypicalOutput();
+  output.edit_rows = [](std::vector<Row>& rows) {
+    rows[2].offset = "4x4";
+    rows[3].offset = "";
+    rows[4].offset = "0";
+    rows[5].name = "STOQ";
+  };
+  const Outcome outcome = OpenBroken(output);
+  EXPECT_EQ(outcome.problems,
+            std::vector<std::string>{"directory row 3: the offset \"4x4\" is not a 32-bit decimal number"});
+  // Row 2 places entry 1; entry 2 ends where row 3 says, which is not known.
+  EXPECT_EQ(outcome.report.entries_checked, 1u);
+  EXPECT_EQ(outcome.report.problems, outcome.problems);
+}
+
+// Rows one byte apart, far more of them than the bytes of archives could hold: the
+// reading stops once there are more rows than archives of the smallest sound size
+// could fill, with a few to spare. Each of the one-byte entries kept is damaged, and
+// verifying lists the first twenty problems and counts the rest.
+TEST_F(DirectoryRowsTest, RowsCannotOutnumberWhatTheArchivesCanHold) {
+  TestOutput output = TypicalOutput();
+  const EncodedOutput plain = output.Encode();
+  const int64_t first = 404, archive_bytes = plain.directory - first;
+  output.edit_rows = [&](std::vector<Row>& rows) {
+    rows.clear();
+    for (int64_t at = first; at < first + 200'000; ++at) {
+      const std::string check =
+          at < plain.directory ? test::CheckHex(plain.bytes.substr(static_cast<size_t>(at), 1)) : "00000000";
+      rows.push_back({std::to_string(at), "", check});
+    }
+  };
+  const Outcome outcome = OpenBroken(output);
+  const size_t allowed = static_cast<size_t>(archive_bytes) / kSmallestEntryArchive + 20 + 1;
+  const std::string stop = "directory row " + std::to_string(allowed + 1) +
+                           ": the directory holds more rows than the " + std::to_string(archive_bytes) +
+                           " bytes of archives before it can fill";
+  EXPECT_EQ(outcome.problems, std::vector<std::string>{stop});
+
+  // Every entry's check value holds, but no single byte is a ZIP archive.
+  const size_t kept = allowed - 1;
+  const VerifyReport& report = outcome.report;
+  EXPECT_EQ(report.entries_checked, 0u);
+  ASSERT_EQ(report.problems.size(), kMaxListedProblems + 1);
+  EXPECT_EQ(report.problems.front(), stop);
+  EXPECT_THAT(report.problems[1], HasSubstr("entry 1 (no name): the archive is 1 bytes long"));
+  EXPECT_EQ(report.unlisted_problems, 1 + kept - kMaxListedProblems);
+  EXPECT_EQ(report.problems.back(), "\u2026 and " + std::to_string(report.unlisted_problems) + " more problems");
+}
+
+// The bound on rows never refuses a sound output, however small its archives, and
+// leaves room for twenty damaged entries shorter than any sound archive.
+TEST_F(DirectoryRowsTest, TheBoundOnRowsFitsArchivesOfTheSmallestSoundSize) {
+  const std::string smallest = MakeZip({ZipMember{.deflate = false}});
+  ASSERT_EQ(smallest.size(), kSmallestEntryArchive);
+  for (const size_t short_entries : {0, 20, 21}) {
+    SCOPED_TRACE(short_entries);
+    TestOutput output;
+    for (int i = 0; i < 300; ++i) output.entries.push_back({"EMPTY.TXT", smallest, ""});
+    for (size_t i = 0; i < short_entries; ++i) output.entries.push_back({"SHORT.TXT", "x", "x"});
+    OutputReader reader;
+    const bool opened = reader.Open(Write(output.Encode().bytes));
+    EXPECT_EQ(opened, short_entries <= 20) << reader.errorString();
+    if (!opened) {
+      EXPECT_THAT(reader.errorString(), HasSubstr("directory row 322: the directory holds more rows than"));
+      continue;
+    }
+    EXPECT_EQ(reader.Entries().size(), output.entries.size());
+    const VerifyReport report = reader.Verify();
+    EXPECT_EQ(report.entries_checked, 300u);
+    EXPECT_EQ(report.problems.size(), short_entries);
+  }
+}
+
+TEST_F(OutputReaderTest, VerifyListsTheFirstTwentyProblemsAndCountsTheRest) {
+  for (const size_t damaged : {kMaxListedProblems, kMaxListedProblems + 1, size_t{300}}) {
+    SCOPED_TRACE(damaged);
+    TestOutput output = TypicalOutput();
+    for (size_t i = 0; i < damaged; ++i) output.entries.push_back(test::ZippedEntry("P.HTM", "page"));
+    output.edit_rows = [](std::vector<Row>& rows) {
+      for (size_t i = 5; i + 1 < rows.size(); ++i) rows[i].check = "12345678";
+    };
+    OutputReader reader;
+    ASSERT_TRUE(reader.Open(Write(output.Encode().bytes))) << reader.errorString();
+    const VerifyReport report = reader.Verify();
+    EXPECT_EQ(report.entries_checked, 5u);
+    EXPECT_EQ(report.unlisted_problems, damaged - kMaxListedProblems);
+    ASSERT_EQ(report.problems.size(), kMaxListedProblems + (damaged > kMaxListedProblems ? 1 : 0));
+    EXPECT_THAT(report.problems[0], HasSubstr("entry 6 (P.HTM): the archive is damaged"));
+    EXPECT_THAT(report.problems[kMaxListedProblems - 1], HasSubstr("entry 25 (P.HTM)"));
+    if (damaged == kMaxListedProblems + 1) EXPECT_EQ(report.problems.back(), "\u2026 and 1 more problem");
+    if (damaged == 300) EXPECT_EQ(report.problems.back(), "\u2026 and 280 more problems");
+  }
 }
 
 // A file named "stop" is packed as "STOP"; only the last row closes the directory.

@@ -373,6 +373,32 @@ TEST_F(SearchIndexTest, DamagedPageIsLeftOutAndReported) {
   EXPECT_NE(index.problems()[0].find("entry 4 (BAD.HTM)"), std::string::npos) << index.problems()[0];
 }
 
+// A page damaged after the index was built has no snippet; each search that finds it
+// says so, and the list of problems stays capped however often it is searched.
+TEST_F(SearchIndexTest, ProblemsOfRepeatedSearchesStayCapped) {
+  const std::string output = Pack({{"index.htm", "<p>sound page</p>"}, {"bad.htm", "<p>damaged page</p>"}});
+  SearchIndex index(output);
+  ASSERT_TRUE(index.Build());
+  int64_t offset = 0;
+  {
+    OutputReader reader;
+    ASSERT_TRUE(reader.Open(output));
+    offset = reader.Entries().at(3).offset + 40;
+  }
+  std::fstream file(output, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(offset);
+  const char byte = static_cast<char>(file.get() ^ 0x55);
+  file.seekp(offset);
+  file.put(byte);
+  file.close();
+
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(index.Search("damaged", 10).size(), 1u);
+  const std::vector<std::string> problems = index.problems();
+  ASSERT_EQ(problems.size(), kMaxListedProblems + 1);
+  EXPECT_NE(problems[0].find("No snippet for a hit: entry 4 (BAD.HTM)"), std::string::npos) << problems[0];
+  EXPECT_EQ(problems.back(), "\u2026 and 30 more problems");
+}
+
 // A page is held whole while it is indexed, so one that records more than kMaxPageSize
 // is left out unread: its data are cut short after their start, which reading would
 // report instead. A page of exactly kMaxPageSize is indexed.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
+
+#include "support/colliding_words.h"
 
 namespace tavrin {
 namespace {
@@ -77,6 +80,61 @@ TEST(WordTableTest, NumbersWordsInTheOrderTheyCome) {
   EXPECT_EQ(table.Add("", &added), words.size());
   EXPECT_TRUE(added);
   EXPECT_EQ(table.size(), words.size() + 1);
+}
+
+// Words whose hashes share their low bits under the table's former hash (FNV-1a, the
+// slot taken from the low bits) each went into the same run of slots, so that every
+// new word walked past all the words before it. They are found as any others, and no
+// word lies much farther from its own slot than among random words.
+TEST(WordTableTest, WordsMadeToCollideAreFoundAndSpreadOut) {
+  constexpr size_t kWords = 20000;  // a table of 65536 slots, whose slot is the low 16 bits
+  const std::vector<std::string> colliding = test::WordsCollidingInLowBits(kWords, 16, 1);
+  ASSERT_EQ(std::set<std::string>(colliding.begin(), colliding.end()).size(), kWords);
+  for (const std::string& word : colliding) ASSERT_EQ(test::Fnv1a(word) & 0xFFFF, 0u) << word;
+
+  for (const auto& [what, words] : {std::pair{"colliding", colliding}, {"random", test::RandomWords(kWords, 1)}}) {
+    SCOPED_TRACE(what);
+    WordTable table;
+    bool added = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+      ASSERT_EQ(table.Add(words[i], &added), i);
+      ASSERT_TRUE(added);
+    }
+    for (size_t i = 0; i < words.size(); ++i) {
+      ASSERT_EQ(table.Add(words[i], &added), i);
+      ASSERT_FALSE(added);
+      ASSERT_EQ(table.Word(static_cast<uint32_t>(i)), words[i]);
+    }
+    // Random words at this load lie at most a few dozen slots from their own; the old
+    // hash put the last colliding word 19,999 slots from it.
+    EXPECT_LT(table.LongestProbe(), 100u);
+  }
+}
+
+TEST(WordIndexTest, WordsMadeToCollideAreEachFound) {
+  const std::vector<std::string> words = test::WordsCollidingInLowBits(5000, 16, 2);
+  std::string text;
+  for (const std::string& word : words) text += word + " ";
+  std::vector<PartialIndex> parts(2);
+  parts[0].AddPage(0, text, "");
+  parts[1].AddPage(1, text.substr(0, text.size() / 2), words.back());
+  const WordIndex index(parts);
+  EXPECT_EQ(index.WordCount(), words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    const uint64_t in_second = i < words.size() / 2 ? 1 : i + 1 == words.size() ? kTitleWeight : 0;
+    ASSERT_EQ(Weights(index, words[i], 2), (std::vector<uint64_t>{1, in_second})) << words[i];
+  }
+}
+
+// The reference values of SipHash-2-4 (key 00 01 .. 0f, message 00 01 .. of each length).
+TEST(SipHashTest, GivesTheReferenceValues) {
+  const uint64_t key[2] = {0x0706050403020100u, 0x0F0E0D0C0B0A0908u};
+  std::string message;
+  for (char c = 0; c < 15; ++c) message += c;
+  EXPECT_EQ(SipHash24(key, ""), 0x726FDB47DD0E0E31u);
+  EXPECT_EQ(SipHash24(key, message.substr(0, 1)), 0x74F839C593DC67FDu);
+  EXPECT_EQ(SipHash24(key, message.substr(0, 8)), 0x93F5F5799A932462u);
+  EXPECT_EQ(SipHash24(key, message), 0xA129CA6149BE45E5u);
 }
 
 }  // namespace

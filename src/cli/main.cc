@@ -23,7 +23,7 @@ const char kUsage[] =
     "        PROJECT.tvp\n"
     "                               build a project's output without asking anything\n"
     "  list OUTPUT                  list the entries of an output file\n"
-    "  verify OUTPUT                check an output file completely and list every problem\n"
+    "  verify OUTPUT                check an output file completely and list its problems\n"
     "  settings OUTPUT              print the settings stored in an output file\n"
     "  extract OUTPUT DIR           write the content of every entry into DIR\n"
     "  serve OUTPUT [--port N] [--open]\n"

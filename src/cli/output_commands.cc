@@ -34,8 +34,9 @@ const char kVerifyHelp[] =
     "directory's offset and the file's size, the directory and each of its rows, and\n"
     "every entry (its check value, its ZIP archive with the one member \"...hs4tda.\",\n"
     "and that the member inflates to its recorded size and CRC-32).\n"
-    "Prints every problem found, one per line, and exits with status 1 when there is\n"
-    "any; otherwise prints \"OK\" and a summary and exits with status 0.\n";
+    "Prints the problems found, one per line (the first twenty, then a line that says\n"
+    "how many more there are), and exits with status 1 when there is any; otherwise\n"
+    "prints \"OK\" and a summary and exits with status 0.\n";
 
 const char kSettingsHelp[] =
     "Usage: tvx settings OUTPUT\n"

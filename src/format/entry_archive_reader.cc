@@ -14,13 +14,10 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 
-// Fixed parts of the ZIP records this reader looks at.
-constexpr size_t kEndRecordSize = 22;
+// Fixed parts of the ZIP records this reader looks at (the others are in the header).
 constexpr size_t kMaxCommentSize = 0xFFFF;
 constexpr size_t kZip64LocatorSize = 20;
 constexpr size_t kZip64EndRecordSize = 56;
-constexpr size_t kCentralRecordSize = 46;
-constexpr size_t kLocalHeaderSize = 30;
 constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagDataDescriptor = 0x0008;

@@ -6,6 +6,7 @@
 // before it has been checked against the range.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,16 @@
 namespace tavrin {
 
 // The member's name, kEntryMemberName, is in output_layout.h.
+
+// The fixed parts of the three records every entry archive holds.
+inline constexpr size_t kLocalHeaderSize = 30;
+inline constexpr size_t kCentralRecordSize = 46;
+inline constexpr size_t kEndRecordSize = 22;
+// The fewest bytes a sound entry archive can have: the member's local header and its
+// central record, each with the member's name, and the end record, around no data.
+inline constexpr size_t kSmallestEntryArchive =
+    kLocalHeaderSize + kCentralRecordSize + kEndRecordSize + 2 * (sizeof(kEntryMemberName) - 1);
+static_assert(kSmallestEntryArchive == 118);
 
 // Compression methods an entry's member may use.
 inline constexpr uint16_t kZipMethodStored = 0;

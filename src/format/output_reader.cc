@@ -56,48 +56,117 @@ struct Row {
   std::string check;
 };
 
-// Splits the plain directory text into rows as it arrives in pieces. A field longer
-// than any sound row can hold stops the splitting, since nothing after it can be
-// trusted to line up.
-class RowSplitter {
+// Reads the plain directory text as it arrives in pieces, a row at a time, and checks
+// each row as soon as it is complete: its offset parses, the first lies right after
+// the settings block, each after the one before and none past the directory, and its
+// check value is eight hex digits; and there are no more rows than the archives before
+// the directory can fill. The first row that fails stops the reading, since nothing
+// after it can be trusted to line up; so a damaged directory costs one row's memory
+// and one problem, whatever its size. An entry is kept once the row after it has
+// passed, which places its archive.
+class DirectoryRows {
  public:
+  DirectoryRows(int64_t first_entry, int64_t directory)
+      : first_entry_(first_entry),
+        directory_(directory),
+        max_rows_(static_cast<size_t>(std::max<int64_t>(directory - first_entry, 0)) / kSmallestEntryArchive +
+                  kSpareRows + 1) {}
+
+  // Takes the next piece of the text. Gives false once a row has stopped the reading,
+  // after which the rest of the text need not be given.
   bool Feed(std::string_view text) {
     for (char c : text) {
-      if (!failure_.empty()) return false;
+      if (!stop_.empty()) return false;
       if (c == kDirectorySeparator) {
-        if (++field_ == 3) {
-          rows_.push_back(std::move(current_));
-          current_ = Row{};
-          field_ = 0;
-        }
+        if (++field_ == 3) EndRow();
         continue;
       }
       std::string& field = field_ == 0 ? current_.offset : field_ == 1 ? current_.name : current_.check;
       const size_t limit = field_ == 0 ? kNumberFieldWidth : field_ == 1 ? kMaxNameSize : kCheckSize;
       if (field.size() == limit) {
         static const char* const kFieldNames[] = {"offset", "name", "check value"};
-        failure_ = "directory row " + std::to_string(rows_.size() + 1) + ": the " + kFieldNames[field_] +
-                   " is longer than " + std::to_string(limit) + " characters; the rest of the directory is unreadable";
+        stop_ = "directory row " + std::to_string(rows_ + 1) + ": the " + kFieldNames[field_] + " is longer than " +
+                std::to_string(limit) + " characters; the rest of the directory is unreadable";
         return false;
       }
       field.push_back(c);
     }
-    return true;
+    return stop_.empty();
   }
 
-  // The problem that stopped the splitting, or that the text ended inside a row.
-  std::string Problem() const {
-    if (!failure_.empty()) return failure_;
-    if (field_ != 0 || !current_.offset.empty()) return "the directory ends in the middle of a row";
-    return {};
+  // The text has ended: adds to `problems` the row that stopped the reading, or what is
+  // wrong with the end (a row cut short, no rows at all, no closing row last).
+  void Finish(std::vector<std::string>& problems) const {
+    if (!stop_.empty()) {
+      problems.push_back(stop_);
+      return;
+    }
+    if (field_ != 0 || !current_.offset.empty()) problems.push_back("the directory ends in the middle of a row");
+    if (rows_ == 0) {
+      problems.push_back("the directory holds no rows");
+      return;
+    }
+    if (last_offset_ != directory_ || last_.name != kClosingName || last_.check != kClosingCheck) {
+      problems.push_back("the directory's last row is " +
+                         Quoted(last_.offset + "|" + last_.name + "|" + last_.check + "|") +
+                         " instead of the closing row " +
+                         Quoted(std::to_string(directory_) + "|" + std::string(kClosingName) + "|" +
+                                std::string(kClosingCheck) + "|"));
+    }
   }
-  std::vector<Row>& rows() { return rows_; }
+
+  // The entries placed so far, in number order; leaves none behind.
+  std::vector<OutputEntry> TakeEntries() { return std::move(entries_); }
 
  private:
-  std::vector<Row> rows_;
-  Row current_;
-  int field_ = 0;
-  std::string failure_;
+  void EndRow() {
+    ++rows_;
+    field_ = 0;
+    const std::string label = "directory row " + std::to_string(rows_);
+    const std::optional<int64_t> offset = ParseOffsetText(current_.offset);
+    if (rows_ > max_rows_) {
+      stop_ = label + ": the directory holds more rows than the " + std::to_string(directory_ - first_entry_) +
+              " bytes of archives before it can fill";
+    } else if (!offset) {
+      stop_ = label + ": the offset " + Quoted(current_.offset) + " is not a 32-bit decimal number";
+    } else if (rows_ == 1 && *offset != first_entry_) {
+      stop_ = label + ": the first entry starts at " + current_.offset +
+              " instead of right after the settings block, at " + std::to_string(first_entry_);
+    } else if (rows_ > 1 && *offset <= last_offset_) {
+      stop_ = label + ": the offset " + current_.offset + " does not come after the previous row's " + last_.offset;
+    } else if (*offset > directory_) {
+      stop_ = label + ": the offset " + current_.offset + " lies past the directory, which starts at " +
+              std::to_string(directory_);
+    } else if (!IsCheckText(current_.check)) {
+      stop_ = label + ": the check value " + Quoted(current_.check) + " is not eight upper-case hexadecimal digits";
+    }
+    if (!stop_.empty()) return;
+    if (rows_ > 1) {
+      entries_.push_back(
+          OutputEntry{rows_ - 1, last_offset_, *offset - last_offset_, std::move(last_.name), std::move(last_.check)});
+    }
+    std::swap(last_, current_);
+    last_offset_ = *offset;
+    current_.offset.clear();
+    current_.name.clear();
+    current_.check.clear();
+  }
+
+  // Rows beyond those the archives could fill if each had the size of the smallest
+  // sound one: room for a few damaged entries that are shorter, so that they leave
+  // the rest of the document readable.
+  static constexpr size_t kSpareRows = 20;
+
+  const int64_t first_entry_;
+  const int64_t directory_;
+  const size_t max_rows_;    // the closing row included
+  Row current_;              // the row being read
+  int field_ = 0;            // the field of it being read
+  size_t rows_ = 0;          // complete rows so far
+  Row last_;                 // the last complete row, which passed its checks
+  int64_t last_offset_ = 0;  // its offset
+  std::string stop_;         // the problem that stopped the reading
+  std::vector<OutputEntry> entries_;
 };
 
 // Adler-32 of a byte range of the file, read in pieces.
@@ -120,49 +189,6 @@ std::optional<std::string> ChecksumMismatch(const OutputEntry& entry, uint32_t s
   if (HexOfChecksum(sum) == entry.check) return std::nullopt;
   return EntryLabel(entry) + ": the archive is damaged: the directory gives its check value as " + Quoted(entry.check) +
          ", its bytes give " + HexOfChecksum(sum);
-}
-
-// Checks every directory row: offsets that parse, the first right after the settings
-// block, each after the one before, check values of eight hex digits, and the closing
-// row "D|STOP|00000000|" last. Adds a sentence per problem to `problems`, and gives the
-// entries whose place in the file is known.
-std::vector<OutputEntry> CheckRows(std::vector<Row>& rows, int64_t first_entry, int64_t directory,
-                                   std::vector<std::string>& problems) {
-  const size_t count = rows.size();
-  std::vector<std::optional<int64_t>> offsets(count);
-  for (size_t i = 0; i < count; ++i) {
-    const std::string label = "directory row " + std::to_string(i + 1);
-    offsets[i] = ParseOffsetText(rows[i].offset);
-    if (!offsets[i]) {
-      problems.push_back(label + ": the offset " + Quoted(rows[i].offset) + " is not a 32-bit decimal number");
-    } else if (i == 0 && *offsets[i] != first_entry) {
-      problems.push_back(label + ": the first entry starts at " + rows[i].offset +
-                         " instead of right after the settings block, at " + std::to_string(first_entry));
-    } else if (i > 0 && offsets[i - 1] && *offsets[i] <= *offsets[i - 1]) {
-      problems.push_back(label + ": the offset " + rows[i].offset + " does not come after the previous row's " +
-                         rows[i - 1].offset);
-    }
-    if (i + 1 < count && !IsCheckText(rows[i].check)) {
-      problems.push_back(label + ": the check value " + Quoted(rows[i].check) +
-                         " is not eight upper-case hexadecimal digits");
-    }
-  }
-  const Row& closing = rows.back();
-  if (offsets.back() != directory || closing.name != kClosingName || closing.check != kClosingCheck) {
-    problems.push_back(
-        "the directory's last row is " + Quoted(closing.offset + "|" + closing.name + "|" + closing.check + "|") +
-        " instead of the closing row " +
-        Quoted(std::to_string(directory) + "|" + std::string(kClosingName) + "|" + std::string(kClosingCheck) + "|"));
-  }
-
-  std::vector<OutputEntry> entries;
-  for (size_t i = 0; i + 1 < count; ++i) {
-    const std::optional<int64_t> start = offsets[i], next = offsets[i + 1];
-    const bool placed = start && next && *start >= first_entry && *next <= directory && *start < *next;
-    if (!placed) continue;
-    entries.push_back(OutputEntry{i + 1, *start, *next - *start, std::move(rows[i].name), std::move(rows[i].check)});
-  }
-  return entries;
 }
 
 }  // namespace
@@ -258,22 +284,25 @@ std::optional<OutputReader::BlockCandidate> OutputReader::LocateSettingsBlock() 
       problems_.push_back(error);
       return std::nullopt;
     }
-    for (size_t hit = chunk.find(kSettingsMarker); hit != std::string::npos;
+    // Candidates are taken from the piece, so a file full of markers costs no more
+    // reading than any other; one that runs past the piece's end is taken from the
+    // next piece, which overlaps this one by a block less a byte.
+    const size_t last_hit = length - kSettingsBlockSize;
+    for (size_t hit = chunk.find(kSettingsMarker); hit != std::string::npos && hit <= last_hit;
          hit = chunk.find(kSettingsMarker, hit + 1)) {
-      const int64_t position = chunk_start + static_cast<int64_t>(hit);
-      if (position > last_start) break;
-      BlockCandidate candidate{position, {}, 0};
-      if (!file_->ReadAt(position, kSettingsBlockSize, &candidate.bytes, &error)) continue;
-      const std::optional<int64_t> size = StoredFileSize(candidate.bytes);
-      candidate.score = (StoredDirectoryOffset(candidate.bytes) ? 1 : 0) + (size ? 1 : 0) +
-                        (size == file_size_ ? 1 : 0) +
-                        (ComputedBlockCheck(candidate.bytes) == StoredBlockCheck(candidate.bytes) ? 1 : 0);
-      if (candidate.score == 4) return candidate;
-      if (!best || candidate.score > best->score) best = std::move(candidate);
+      const std::string_view bytes = std::string_view(chunk).substr(hit, kSettingsBlockSize);
+      const std::optional<int64_t> size = StoredFileSize(bytes);
+      int score = (StoredDirectoryOffset(bytes) ? 1 : 0) + (size ? 1 : 0) + (size == file_size_ ? 1 : 0);
+      // The check value is summed only for a candidate that could still win.
+      if (best && score + 1 <= best->score) continue;
+      if (ComputedBlockCheck(bytes) == StoredBlockCheck(bytes)) ++score;
+      if (score == 4 || !best || score > best->score) {
+        best = BlockCandidate{chunk_start + static_cast<int64_t>(hit), std::string(bytes), score};
+        if (score == 4) return best;
+      }
     }
     if (chunk_start + static_cast<int64_t>(length) >= file_size_) break;
-    // Overlap the pieces so that a marker across their border is found once.
-    chunk_start += static_cast<int64_t>(length - (kSettingsMarker.size() - 1));
+    chunk_start += static_cast<int64_t>(length - (kSettingsBlockSize - 1));
   }
   return best;
 }
@@ -345,12 +374,13 @@ void OutputReader::DecodeSettings(const std::string& block) {
   }
 }
 
-// Reads the directory from D up to `end` in pieces: the scrambled text is unscrambled
-// and summed as it comes, and split into rows. Then every row is checked, and the
-// entries whose place in the file is known are kept.
+// Reads the directory from D up to `end` in pieces: the scrambled text is summed as it
+// comes, and unscrambled and read row by row (see DirectoryRows) until a row stops the
+// reading. The entries whose place in the file is known are kept.
 void OutputReader::ReadDirectory(int64_t end) {
   const int64_t scrambled_end = end - static_cast<int64_t>(kCheckSize);
-  RowSplitter splitter;
+  DirectoryRows rows(viewer_size_ + static_cast<int64_t>(kSettingsBlockSize), directory_offset_);
+  bool reading_rows = true;
   uint16_t key = kOutputScrambleKey;
   uint32_t sum = Adler32(nullptr, 0);
   std::string chunk, error, stored_check;
@@ -361,8 +391,10 @@ void OutputReader::ReadDirectory(int64_t end) {
       return;
     }
     sum = Adler32(chunk.data(), chunk.size(), sum);
-    splitter.Feed(UnscrambleText(chunk, key));
-    key = AdvanceScrambleKey(chunk, key);
+    if (reading_rows) {
+      reading_rows = rows.Feed(UnscrambleText(chunk, key));
+      key = AdvanceScrambleKey(chunk, key);
+    }
     at += static_cast<int64_t>(length);
   }
   if (!file_->ReadAt(scrambled_end, kCheckSize, &stored_check, &error)) {
@@ -374,14 +406,8 @@ void OutputReader::ReadDirectory(int64_t end) {
                         " is damaged: its check value is " + Quoted(stored_check) + ", its text gives " +
                         HexOfChecksum(sum));
   }
-  if (const std::string problem = splitter.Problem(); !problem.empty()) problems_.push_back(problem);
-  std::vector<Row>& rows = splitter.rows();
-  if (rows.empty()) {
-    problems_.push_back("the directory holds no rows");
-    return;
-  }
-
-  entries_ = CheckRows(rows, viewer_size_ + static_cast<int64_t>(kSettingsBlockSize), directory_offset_, problems_);
+  rows.Finish(problems_);
+  entries_ = rows.TakeEntries();
 }
 
 const OutputEntry* OutputReader::FindEntry(size_t number) {
@@ -484,19 +510,20 @@ VerifyReport OutputReader::Verify() const {
     report.problems = problems_.empty() ? std::vector<std::string>{"no output is open"} : problems_;
     return report;
   }
-  report.problems = problems_;
+  for (const std::string& problem : problems_) AddProblem(report.problems, &report.unlisted_problems, problem);
   // A damaged archive is also read as far as it goes, for a closer description.
   for (const OutputEntry& entry : entries_) {
     std::optional<std::string> checksum_problem = ChecksumProblem(entry);
     std::optional<EntryArchiveInfo> info;
     std::optional<std::string> content_problem = ContentProblem(entry, nullptr, &info);
-    if (checksum_problem) report.problems.push_back(*checksum_problem);
-    if (content_problem) report.problems.push_back(*content_problem);
+    if (checksum_problem) AddProblem(report.problems, &report.unlisted_problems, std::move(*checksum_problem));
+    if (content_problem) AddProblem(report.problems, &report.unlisted_problems, std::move(*content_problem));
     if (!checksum_problem && !content_problem) {
       ++report.entries_checked;
       report.content_bytes += info->content_size;
     }
   }
+  if (report.unlisted_problems > 0) report.problems.push_back(MoreProblemsSentence(report.unlisted_problems));
   return report;
 }
 
@@ -534,6 +561,18 @@ void EntryStream::SumNextPiece() {
   if (summed_ < entry_.archive_size) return;
   std::string().swap(piece_);
   if (std::optional<std::string> problem = ChecksumMismatch(entry_, sum_)) error_ = std::move(*problem);
+}
+
+void AddProblem(std::vector<std::string>& problems, size_t* unlisted, std::string problem) {
+  if (problems.size() < kMaxListedProblems) {
+    problems.push_back(std::move(problem));
+  } else {
+    ++*unlisted;
+  }
+}
+
+std::string MoreProblemsSentence(size_t unlisted) {
+  return "\u2026 and " + std::to_string(unlisted) + (unlisted == 1 ? " more problem" : " more problems");
 }
 
 std::optional<int64_t> ParseOffsetText(std::string_view text) {

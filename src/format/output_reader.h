@@ -7,7 +7,10 @@
 // The reader never loads the whole output: Open reads the settings block and the
 // directory, and each entry is read only when asked for, in pieces. Nothing in the
 // file is trusted before it is checked, so a truncated, damaged or foreign file gives
-// an error, never a read outside the file.
+// an error, never a read outside the file; and nothing it holds makes the reader keep
+// more than the file's size allows: the directory is read a row at a time up to its
+// first malformed row, its rows may not outnumber what the archives before it could
+// fill, and lists of problems are capped.
 #pragma once
 
 #include <cstddef>
@@ -34,13 +37,28 @@ struct OutputEntry {
   std::string check;         // the stored check value of the archive's bytes
 };
 
+// A list of problems read from an output keeps its first kMaxListedProblems sentences
+// and only counts the rest, so an output damaged in a million places costs no more to
+// report than one damaged in twenty.
+inline constexpr size_t kMaxListedProblems = 20;
+
 // The outcome of checking a whole output.
 struct VerifyReport {
-  std::vector<std::string> problems;  // one sentence each, in file order; empty when sound
-  size_t entries_checked = 0;         // entries whose archive and content are intact
-  uint64_t content_bytes = 0;         // the content size of those entries, summed
+  // One sentence each, in file order; empty when sound. When there were more than
+  // kMaxListedProblems, the first of them, then "… and N more problems".
+  std::vector<std::string> problems;
+  size_t unlisted_problems = 0;  // the N of that last sentence
+  size_t entries_checked = 0;    // entries whose archive and content are intact
+  uint64_t content_bytes = 0;    // the content size of those entries, summed
   bool ok() const { return problems.empty(); }
 };
+
+// Adds `problem` to `problems` while it holds fewer than kMaxListedProblems sentences;
+// otherwise only counts it in `*unlisted`.
+void AddProblem(std::vector<std::string>& problems, size_t* unlisted, std::string problem);
+// The sentence that closes a list of which `unlisted` problems were left out:
+// "… and 7 more problems".
+std::string MoreProblemsSentence(size_t unlisted);
 
 // The content of one entry, read in order as the caller asks for it. First the archive's
 // bytes are summed against the directory's check value, a piece per call; then the
@@ -93,7 +111,7 @@ class OutputReader {
   // Opens an output and checks its container: finds the settings block (at the start
   // of a data-only file, after the viewer's bytes in an executable one), checks its
   // check value, D and T, decodes the settings, reads the directory and checks its
-  // check value and every row. Entries are not read. Gives true when all of that is
+  // check value and its rows, up to the first malformed one. Entries are not read. Gives true when all of that is
   // sound; otherwise errorString() names the first problem, problems() lists all of
   // them, and Verify() can still report on the parts that could be located.
   // Closes whatever was open before.

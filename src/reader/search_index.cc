@@ -241,7 +241,7 @@ void SearchIndex::RunBuild() {
   std::lock_guard lock(mutex_);
   if (built) {
     contents_ = std::move(builder.contents);
-    problems_ = std::move(builder.problems);
+    for (std::string& problem : builder.problems) AddProblem(problems_, &unlisted_problems_, std::move(problem));
     {
       std::lock_guard readers_lock(page_readers_mutex_);
       page_readers_ = std::move(builder.readers);
@@ -268,7 +268,9 @@ std::string SearchIndex::errorString() const {
 
 std::vector<std::string> SearchIndex::problems() const {
   std::lock_guard lock(mutex_);
-  return problems_;
+  std::vector<std::string> problems = problems_;
+  if (unlisted_problems_ > 0) problems.push_back(MoreProblemsSentence(unlisted_problems_));
+  return problems;
 }
 
 SearchIndexStats SearchIndex::Stats() const {
@@ -412,7 +414,8 @@ std::optional<SearchHit> SearchIndex::MakeHit(OutputReader& reader, const Ranked
   });
   if (!read && !final) {
     std::lock_guard lock(mutex_);
-    problems_.push_back("No snippet for a hit: " + reader.errorString());
+    // Every search that finds the page again says so again; the list stays capped.
+    AddProblem(problems_, &unlisted_problems_, "No snippet for a hit: " + reader.errorString());
     // A phrase cannot be checked on a page that cannot be read.
     return verify_phrases ? std::nullopt : std::optional<SearchHit>(std::move(hit));
   }

@@ -96,7 +96,8 @@ class SearchIndex {
   // Why the last build failed.
   std::string errorString() const;
   // Pages that could not be read, one sentence each: while building (they are left
-  // out of the index) or for a hit's snippet.
+  // out of the index) or for a hit's snippet. At most kMaxListedProblems of them, then
+  // "… and N more problems".
   std::vector<std::string> problems() const;
   // All zero unless state() is kReady.
   SearchIndexStats Stats() const;
@@ -134,6 +135,7 @@ class SearchIndex {
   State state_ = State::kNotBuilt;
   std::string error_;
   std::vector<std::string> problems_;
+  size_t unlisted_problems_ = 0;  // beyond those in problems_
   std::thread background_;
   std::atomic<bool> cancel_{false};
   ProgressCallback progress_;
