@@ -52,7 +52,7 @@ std::string OutsideFilePolicy(const std::string& document) {
 // frame in them: none of them has a use in a document read from this machine, and
 // several reach devices or the network.
 constexpr char kPermissionsPolicy[] =
-    "accelerometer=(), ambient-light-sensor=(), attribution-reporting=(), autoplay=(self), bluetooth=(), "
+    "accelerometer=(), ambient-light-sensor=(), attribution-reporting=(), bluetooth=(), "
     "browsing-topics=(), camera=(), captured-surface-control=(), clipboard-read=(), compute-pressure=(), "
     "deferred-fetch=(), digital-credentials-get=(), direct-sockets=(), display-capture=(), encrypted-media=(), "
     "gamepad=(), geolocation=(), gyroscope=(), hid=(), identity-credentials-get=(), idle-detection=(), "

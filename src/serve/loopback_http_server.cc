@@ -171,8 +171,9 @@ class LoopbackHttpServer::Connection : public std::enable_shared_from_this<Conne
     waiting_ = false;
     HttpRequest request;
     if (error) {
-      const std::string_view read(static_cast<const char*>(buffer_.data().data()), buffer_.size());
-      request.refusal = RefusalFor(error, parser_->is_header_done(), read.find('\n') != std::string_view::npos);
+      // The parser keeps the request line it has read, and leaves the buffer holding
+      // what it has not.
+      request.refusal = RefusalFor(error, parser_->is_header_done(), !parser_->get().target().empty());
       if (request.refusal == 0) {
         Close();
         return;
