@@ -909,11 +909,32 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
       "\xde\x00\x00\x00\x0cIDAT\x78\x9c\x63\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00"
       "\x00IEND\xae\x42\x60\x82";
   dir.Write("probe/pixel.png", std::string(kPixel, sizeof kPixel - 1));
+  // A catcher on loopback that the page tries to reach in every way a policy can close:
+  // no request may arrive.
+  const int catcher = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_in catcher_address{};
+  catcher_address.sin_family = AF_INET;
+  catcher_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t catcher_length = sizeof catcher_address;
+  ASSERT_EQ(::bind(catcher, reinterpret_cast<sockaddr*>(&catcher_address), sizeof catcher_address), 0);
+  ASSERT_EQ(::listen(catcher, 16), 0);
+  ::getsockname(catcher, reinterpret_cast<sockaddr*>(&catcher_address), &catcher_length);
+  const std::string elsewhere = "127.0.0.1:" + std::to_string(ntohs(catcher_address.sin_port));
   dir.Write(
       "probe/index.htm",
       "<html><body><p id=f>fetch:pending</p><p id=g>frame:pending</p><p id=h>entry:pending</p>"
-      "<p id=c>canvas:pending</p><iframe id=fr src='notes.txt'></iframe><script>"
+      "<p id=c>canvas:pending</p><p id=p>camera:pending</p><iframe id=fr src='notes.txt'></iframe>"
+      "<img src='http://" + elsewhere + "/img'><iframe src='http://" + elsewhere + "/frame'></iframe>"
+      "<form id=post method=post action='http://" + elsewhere + "/form' target=fr><input name=a value=b></form><script>"
       "function show(id, text) { document.getElementById(id).textContent = text; }"
+      "show('p', 'camera:' + (document.permissionsPolicy || document.featurePolicy).allowsFeature('camera'));"
+      "const elsewhere = 'http://" + elsewhere + "/';"
+      "fetch(elsewhere + 'fetch').catch(() => {});"
+      "try { new WebSocket('ws://" + elsewhere + "/socket'); } catch (e) {}"
+      "try { new EventSource(elsewhere + 'events'); } catch (e) {}"
+      "try { navigator.sendBeacon(elsewhere + 'beacon', 'notes'); } catch (e) {}"
+      "try { new Worker(elsewhere + 'worker.js'); } catch (e) {}"
+      "try { document.getElementById('post').submit(); } catch (e) {}"
       "const picture = new Image();"
       "picture.onload = () => { const canvas = document.createElement('canvas');"
       "  const context = canvas.getContext('2d'); context.drawImage(picture, 0, 0);"
@@ -939,7 +960,21 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
   EXPECT_NE(dom.out.find("entry:200"), std::string::npos) << dom.out;
   EXPECT_NE(dom.out.find("canvas:SecurityError"), std::string::npos) << dom.out;
   EXPECT_EQ(dom.out.find("SECRET NOTES"), std::string::npos) << dom.out;
+  EXPECT_NE(dom.out.find("camera:false"), std::string::npos) << dom.out;
   EXPECT_TRUE(StopTvxServe(probe));
+  // Chromium opens a connection for a frame or a form it then refuses, but sends
+  // nothing on it; what a page could send on one must not have arrived.
+  std::string arrived;
+  for (int reached; (reached = ::accept4(catcher, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+    timeval timeout{2, 0};
+    ::setsockopt(reached, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char buffer[512];
+    ssize_t n = ::recv(reached, buffer, sizeof buffer, 0);
+    if (n > 0) arrived.append(buffer, static_cast<size_t>(n));
+    ::close(reached);
+  }
+  EXPECT_EQ(arrived, "") << "a page reached " << elsewhere;
+  ::close(catcher);
 }
 
 }  // namespace
