@@ -104,7 +104,6 @@ class DocumentServer {
   const int language_;
   const std::string token_;
   const std::string session_;
-  LoopbackHttpServer server_;
   std::unique_ptr<SearchIndex> search_index_;
   int port_ = 0;
   int outside_port_ = 0;
@@ -115,6 +114,8 @@ class DocumentServer {
   std::atomic<bool> gave_up_{false};
   ProblemReporter report_problem_;
   std::mutex report_mutex_;
+  // Last, so that its workers have ended before anything they use is destroyed.
+  LoopbackHttpServer server_;
 };
 
 // Sixteen random bytes from the system, as 32 lower-case hex digits.
