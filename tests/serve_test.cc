@@ -101,7 +101,9 @@ int OpenConnection(int port, const std::string& sent) {
   timeval timeout{10, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   EXPECT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  if (!sent.empty()) EXPECT_EQ(::send(socket, sent.data(), sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(sent.size()));
+  if (!sent.empty()) {
+    EXPECT_EQ(::send(socket, sent.data(), sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(sent.size()));
+  }
   return socket;
 }
 
@@ -398,8 +400,9 @@ TEST_F(ServeTest, ARangeGivesOnePartOrTheWhole) {
       }
     }
     // A Range counts for a GET alone, and not when it hangs on a validator.
-    const std::string head = RawExchange(
-        served.port(), served.Expand("HEAD " + t.target + " HTTP/1.1\r\nHost: 127.0.0.1:{P}\r\nRange: bytes=1-2\r\n\r\n"));
+    const std::string head =
+        RawExchange(served.port(),
+                    served.Expand("HEAD " + t.target + " HTTP/1.1\r\nHost: 127.0.0.1:{P}\r\nRange: bytes=1-2\r\n\r\n"));
     EXPECT_EQ(StatusOf(head), t.target.find('?') != std::string::npos ? 200 : 307) << head;
     EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "");
     std::optional<HttpResponse> if_range =
@@ -407,7 +410,8 @@ TEST_F(ServeTest, ARangeGivesOnePartOrTheWhole) {
     ASSERT_TRUE(if_range);
     EXPECT_EQ(if_range->status, 200);
     EXPECT_EQ(if_range->body, t.content);
-    std::optional<HttpResponse> two_headers = client->Get(served.Expand(t.target), {{"Range", "bytes=1-2"}, {"Range", "bytes=3-4"}});
+    std::optional<HttpResponse> two_headers =
+        client->Get(served.Expand(t.target), {{"Range", "bytes=1-2"}, {"Range", "bytes=3-4"}});
     ASSERT_TRUE(two_headers);
     EXPECT_EQ(two_headers->status, 200);
   }
@@ -599,8 +603,7 @@ TEST_F(ServeTest, FilesBesideTheOutputComeFromAnOriginOfTheirOwn) {
   const std::string other = served.Expand("http://127.0.0.1:{O}"), document = served.Expand("http://127.0.0.1:{P}");
   std::optional<HttpResponse> page = served.Client()->Get(served.Expand("/{T}/?3"));
   ASSERT_TRUE(page);
-  EXPECT_NE(page->Header("Content-Security-Policy").find("default-src 'self' " + other + " "),
-            std::string::npos);
+  EXPECT_NE(page->Header("Content-Security-Policy").find("default-src 'self' " + other + " "), std::string::npos);
   std::optional<HttpResponse> beside = served.Client()->Get(served.Expand("/{T}/beside.txt"));
   ASSERT_TRUE(beside);
   EXPECT_EQ(beside->body, "beside the output");
@@ -739,7 +742,8 @@ TEST_F(ServeTest, TheSearchPageFollowsTheSettings) {
     EXPECT_EQ(result->status, c.status);
     for (const std::string& part : c.holds) EXPECT_NE(result->body.find(part), std::string::npos) << part;
     for (const std::string& part : c.lacks) EXPECT_EQ(result->body.find(part), std::string::npos) << part;
-    std::optional<HttpResponse> hostile = client->Get(served.Expand("/{T}/?search=%22%3E%3Cscript%3Ealert(1)%3C/script%3E"));
+    std::optional<HttpResponse> hostile =
+        client->Get(served.Expand("/{T}/?search=%22%3E%3Cscript%3Ealert(1)%3C/script%3E"));
     ASSERT_TRUE(hostile);
     EXPECT_EQ(hostile->body.find("<script>"), std::string::npos) << "the words asked for are escaped";
   }
@@ -920,20 +924,18 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
   ASSERT_EQ(::listen(catcher, 16), 0);
   ::getsockname(catcher, reinterpret_cast<sockaddr*>(&catcher_address), &catcher_length);
   const std::string elsewhere = "127.0.0.1:" + std::to_string(ntohs(catcher_address.sin_port));
-  dir.Write(
-      "probe/index.htm",
+  std::string page =
       "<html><body><p id=f>fetch:pending</p><p id=g>frame:pending</p><p id=h>entry:pending</p>"
       "<p id=c>canvas:pending</p><p id=p>camera:pending</p><iframe id=fr src='notes.txt'></iframe>"
-      "<img src='http://" + elsewhere + "/img'><iframe src='http://" + elsewhere + "/frame'></iframe>"
-      "<form id=post method=post action='http://" + elsewhere + "/form' target=fr><input name=a value=b></form><script>"
+      "<img src='http://{E}/img'><iframe src='http://{E}/frame'></iframe>"
+      "<form id=post method=post action='http://{E}/form' target=fr><input name=a value=b></form><script>"
       "function show(id, text) { document.getElementById(id).textContent = text; }"
       "show('p', 'camera:' + (document.permissionsPolicy || document.featurePolicy).allowsFeature('camera'));"
-      "const elsewhere = 'http://" + elsewhere + "/';"
-      "fetch(elsewhere + 'fetch').catch(() => {});"
-      "try { new WebSocket('ws://" + elsewhere + "/socket'); } catch (e) {}"
-      "try { new EventSource(elsewhere + 'events'); } catch (e) {}"
-      "try { navigator.sendBeacon(elsewhere + 'beacon', 'notes'); } catch (e) {}"
-      "try { new Worker(elsewhere + 'worker.js'); } catch (e) {}"
+      "fetch('http://{E}/fetch').catch(() => {});"
+      "try { new WebSocket('ws://{E}/socket'); } catch (e) {}"
+      "try { new EventSource('http://{E}/events'); } catch (e) {}"
+      "try { navigator.sendBeacon('http://{E}/beacon', 'notes'); } catch (e) {}"
+      "try { new Worker('http://{E}/worker.js'); } catch (e) {}"
       "try { document.getElementById('post').submit(); } catch (e) {}"
       "const picture = new Image();"
       "picture.onload = () => { const canvas = document.createElement('canvas');"
@@ -947,7 +949,9 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
       "fetch('?3').then(r => show('h', 'entry:' + r.status));"
       "window.onload = () => { let seen; try { const d = document.getElementById('fr').contentDocument;"
       "  seen = d ? 'read:' + d.body.innerText : 'null'; } catch (e) { seen = 'blocked'; } show('g', 'frame:' + seen); };"
-      "</script></body></html>");
+      "</script></body></html>";
+  for (size_t at; (at = page.find("{E}")) != std::string::npos;) page.replace(at, 3, elsewhere);
+  dir.Write("probe/index.htm", page);
   ASSERT_EQ(Tvx(dir.path(), {"project", "new", "probe.tvp", "--start", dir / "probe/index.htm", "--output",
                              dir / "probe/probe.tvx", "--type", "1"})
                 .status,

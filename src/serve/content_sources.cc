@@ -17,8 +17,7 @@ constexpr uint64_t kSkipPerStep = 1024 * 1024;
 
 }  // namespace
 
-EntryContent::EntryContent(std::unique_ptr<EntryStream> stream, uint64_t first, uint64_t length,
-                           ProblemReporter report)
+EntryContent::EntryContent(std::unique_ptr<EntryStream> stream, uint64_t first, uint64_t length, ProblemReporter report)
     : stream_(std::move(stream)), first_(first), end_(first + length), report_(std::move(report)) {}
 
 ContentSource::Step EntryContent::Fail() {

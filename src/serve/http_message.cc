@@ -7,8 +7,8 @@
 namespace tavrin {
 
 size_t HttpRequest::HeaderCount(std::string_view name) const {
-  return static_cast<size_t>(std::count_if(headers.begin(), headers.end(),
-                                           [name](const auto& field) { return EqualsIgnoringCase(field.first, name); }));
+  return static_cast<size_t>(std::count_if(
+      headers.begin(), headers.end(), [name](const auto& field) { return EqualsIgnoringCase(field.first, name); }));
 }
 
 std::string HttpRequest::Header(std::string_view name, size_t index) const {

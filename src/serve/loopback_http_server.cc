@@ -54,7 +54,8 @@ std::string Text(beast::string_view view) { return std::string(view.data(), view
 bool IsToken(std::string_view name) {
   if (name.empty()) return false;
   for (unsigned char c : name) {
-    if (c <= 32 || c >= 127 || std::string_view("\"(),/:;<=>?@[\\]{}").find(static_cast<char>(c)) != std::string_view::npos)
+    if (c <= 32 || c >= 127 ||
+        std::string_view("\"(),/:;<=>?@[\\]{}").find(static_cast<char>(c)) != std::string_view::npos)
       return false;
   }
   return true;
@@ -395,9 +396,7 @@ HttpAnswer LoopbackHttpServer::Impl::AnswerOf(size_t listener, const HttpRequest
 LoopbackHttpServer::LoopbackHttpServer(const Limits& limits, Handler handler)
     : impl_(std::make_unique<Impl>(limits, std::move(handler))) {}
 
-LoopbackHttpServer::~LoopbackHttpServer() {
-  impl_->pool.join();
-}
+LoopbackHttpServer::~LoopbackHttpServer() { impl_->pool.join(); }
 
 int LoopbackHttpServer::Listen(int port, std::string& error) {
   auto listener = std::make_unique<Impl::Listener>(impl_->io);
