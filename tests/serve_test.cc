@@ -830,8 +830,11 @@ TEST_F(ServeTest, TheCommandChecksItsArgumentsAndSaysWhyItCannotServe) {
   }
   ::close(taken);
 
-  // --open hands the printed address to the desktop (a stand-in xdg-open here).
-  dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+  // --open hands the printed address to the desktop (a stand-in xdg-open here), and
+  // none of the server's sockets: the browser it starts must not hold its ports.
+  dir.Write("bin/xdg-open",
+            "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n"
+            "for f in /proc/$$/fd/*; do readlink \"$f\"; done | grep -c socket > \"$(dirname \"$0\")/sockets\"\n");
   std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
   TvxRun opened = test::Shell("cd " + test::ShellQuoted(dir.path()) + " && PATH=" + test::ShellQuoted(dir / "bin") +
                               ":\"$PATH\" timeout --preserve-status -s INT 3 " + test::ShellQuoted(TVX_BINARY) +
@@ -840,6 +843,7 @@ TEST_F(ServeTest, TheCommandChecksItsArgumentsAndSaysWhyItCannotServe) {
   EXPECT_NE(opened.err.find("stopped"), std::string::npos) << opened.err;
   ASSERT_TRUE(std::filesystem::exists(dir / "bin/opened"));
   EXPECT_EQ(TempDir::Read(dir / "bin/opened") + "\n", opened.out);
+  EXPECT_EQ(TempDir::Read(dir / "bin/sockets"), "0\n");
 }
 
 // `tvx serve` as a person runs it, with its address read from its standard output.

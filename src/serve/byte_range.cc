@@ -31,12 +31,12 @@ ByteRange RangeOf(std::string_view header, uint64_t size) {
   ByteRange whole;
   constexpr std::string_view kUnit = "bytes=";
   if (header.size() < kUnit.size() || !EqualsIgnoringCase(header.substr(0, kUnit.size()), kUnit)) return whole;
-  const std::string_view spec = header.substr(kUnit.size());
+  const std::string_view ranges = header.substr(kUnit.size());
   // A list of ranges (anything with a comma) is answered whole rather than as a
   // multipart answer; so is anything but one range written as the grammar has it.
-  const size_t dash = spec.find('-');
-  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return whole;
-  const std::string_view before = spec.substr(0, dash), after = spec.substr(dash + 1);
+  const size_t dash = ranges.find('-');
+  if (dash == std::string_view::npos || ranges.find(',') != std::string_view::npos) return whole;
+  const std::string_view before = ranges.substr(0, dash), after = ranges.substr(dash + 1);
 
   ByteRange range;
   if (before.empty()) {
