@@ -3,7 +3,7 @@ set -euo pipefail
 TAVRIN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TAVRIN_BUILD="${TAVRIN_BUILD:-$TAVRIN_ROOT/build}"
 
-TAVRIN_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev zlib1g-dev libdeflate-dev libzip-dev libbenchmark-dev zip unzip python3 libcpp-httplib-dev
+TAVRIN_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev zlib1g-dev libdeflate-dev libzip-dev libbenchmark-dev zip unzip python3 libboost-dev
   qt6-base-dev qt6-webengine-dev qt6-translations-l10n libgl-dev xvfb xauth fonts-liberation
   dpkg-dev file man-db lintian desktop-file-utils appstream bash-completion)
 

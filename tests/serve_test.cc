@@ -1,7 +1,6 @@
 // The document server of `tvx serve`, on a free loopback port, driven by an HTTP client
 // and by raw requests: what it serves, what it refuses, and the settings it honours.
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -19,6 +18,7 @@
 #include "reader/entry_limits.h"
 #include "reader/viewer_document.h"
 #include "serve/document_server.h"
+#include "support/http_client.h"
 #include "support/output_encoder.h"
 #include "support/run_tvx.h"
 #include "support/temp_dir.h"
@@ -26,6 +26,10 @@
 namespace tavrin {
 namespace {
 
+using test::HttpClient;
+using test::HttpHeaders;
+using test::HttpResponse;
+using test::RawExchange;
 using test::TempDir;
 using test::Tvx;
 using test::TvxRun;
@@ -35,11 +39,12 @@ const std::string kSample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/i
 // A DocumentServer for one output, serving on a thread of its own until destroyed.
 class ServedOutput {
  public:
-  explicit ServedOutput(const std::string& path, DocumentServer::ProblemReporter reporter = {}) {
+  explicit ServedOutput(const std::string& path, DocumentServer::ProblemReporter reporter = {},
+                        const DocumentServer::Limits& limits = {}) {
     std::string error;
     opened_ = document_.Open(path, error);
     EXPECT_TRUE(opened_) << error;
-    server_ = std::make_unique<DocumentServer>(document_);
+    server_ = std::make_unique<DocumentServer>(document_, limits);
     server_->SetProblemReporter(std::move(reporter));
     EXPECT_TRUE(server_->Bind(0, error)) << error;
     thread_ = std::thread([this] { server_->Run(); });
@@ -67,12 +72,8 @@ class ServedOutput {
   }
   // A client that sends targets exactly as given, to the document's origin or (with
   // `outside`) to the one of the files beside the output, and follows redirects.
-  std::unique_ptr<httplib::Client> Client(bool outside = false) const {
-    auto client = std::make_unique<httplib::Client>("127.0.0.1", outside ? server_->outside_port() : port());
-    client->set_url_encode(false);
-    client->set_follow_location(true);
-    client->set_read_timeout(std::chrono::seconds(20));
-    return client;
+  std::unique_ptr<HttpClient> Client(bool outside = false) const {
+    return std::make_unique<HttpClient>(outside ? server_->outside_port() : port());
   }
   DocumentServer& server() { return *server_; }
   ViewerDocument& document() { return document_; }
@@ -84,35 +85,47 @@ class ServedOutput {
   std::thread thread_;
 };
 
-// Sends `request` as it is on a new connection and gives everything the server answers
-// until it closes the connection (or 10 s pass).
-std::string RawExchange(int port, const std::string& request) {
-  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+// The status code of a raw answer; 0 when there is none.
+int StatusOf(const std::string& answer) {
+  if (answer.rfind("HTTP/1.", 0) != 0 || answer.size() < 12) return 0;
+  return std::stoi(answer.substr(9, 3));
+}
+
+// A connection to 127.0.0.1:`port` that has sent `sent` and waits.
+int OpenConnection(int port, const std::string& sent) {
+  int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   timeval timeout{10, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  std::string answer;
-  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    for (size_t sent = 0; sent < request.size();) {
-      ssize_t n = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;  // the server may stop reading and answer early
-      sent += static_cast<size_t>(n);
-    }
-    char buffer[4096];
-    for (ssize_t n; (n = ::recv(socket, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  EXPECT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  if (!sent.empty()) {
+    EXPECT_EQ(::send(socket, sent.data(), sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(sent.size()));
   }
-  ::close(socket);
-  return answer;
+  return socket;
 }
 
-// The status code of a raw answer; 0 when there is none.
-int StatusOf(const std::string& answer) {
-  if (answer.rfind("HTTP/1.", 0) != 0 || answer.size() < 12) return 0;
-  return std::stoi(answer.substr(9, 3));
+// What the server sends on `socket` until it closes the connection; "(still open)"
+// when it has not closed it after 10 s.
+std::string ReadUntilClosed(int socket) {
+  std::string answer;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+    if (n > 0) {
+      answer.append(buffer, static_cast<size_t>(n));
+    } else {
+      return n == 0 || errno == ECONNRESET ? answer : "(still open)";
+    }
+  }
+}
+
+// Whether the server keeps the connection open: nothing to read, and no end.
+bool IsOpen(int socket) {
+  char byte;
+  return ::recv(socket, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
 class ServeTest : public ::testing::Test {
@@ -189,14 +202,14 @@ TEST_F(ServeTest, ServesTheDocumentAndTheFilesBelowItsFolderAndNothingElse) {
   auto client = served.Client();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    httplib::Result result = client->Get(served.Expand(c.target));
-    ASSERT_TRUE(result) << httplib::to_string(result.error());
+    std::optional<HttpResponse> result = client->Get(served.Expand(c.target));
+    ASSERT_TRUE(result) << client->error();
     EXPECT_EQ(result->status, c.status);
     if (!c.body_holds.empty()) EXPECT_NE(result->body.find(c.body_holds), std::string::npos) << result->body;
     EXPECT_EQ(result->body.find("the secret above"), std::string::npos);
-    EXPECT_EQ(result->get_header_value("Referrer-Policy"), "no-referrer");
-    EXPECT_EQ(result->get_header_value("Cache-Control"), "no-store");
-    EXPECT_NE(result->get_header_value("Content-Security-Policy").find("default-src 'self'"), std::string::npos);
+    EXPECT_EQ(result->Header("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(result->Header("Cache-Control"), "no-store");
+    EXPECT_NE(result->Header("Content-Security-Policy").find("default-src 'self'"), std::string::npos);
   }
 }
 
@@ -221,7 +234,7 @@ TEST_F(ServeTest, RefusesForeignHostsOversizedRequestsAndOtherMethods) {
       {"a foreign name (DNS rebinding)", start + "Host: evil.example:{P}\r\n" + close + "\r\n", 403},
       {"no port", start + "Host: 127.0.0.1\r\n" + close + "\r\n", 403},
       {"another port", start + "Host: 127.0.0.1:1{P}\r\n" + close + "\r\n", 403},
-      {"a huge header", start + host + "X-Huge: " + std::string(1 << 20, 'a') + "\r\n" + close + "\r\n", 400},
+      {"a huge header", start + host + "X-Huge: " + std::string(1 << 20, 'a') + "\r\n" + close + "\r\n", 431},
       {"a huge target", "GET /{T}/?" + std::string(1 << 20, '3') + " HTTP/1.1\r\n" + host + close + "\r\n", 414},
       {"a huge body",
        "POST /{T}/ HTTP/1.1\r\n" + host + close + "Content-Type: application/x-www-form-urlencoded\r\n" +
@@ -262,26 +275,197 @@ TEST_F(ServeTest, EntriesKeepTheirTypesRangesAndChecks) {
     ASSERT_TRUE(entry);
     std::optional<std::string> content = served.document().ReadSmallEntry(*entry, 1 << 20);
     ASSERT_TRUE(content);
-    httplib::Result whole = client->Get(served.Expand("/{T}/?" + std::to_string(*entry)));
+    std::optional<HttpResponse> whole = client->Get(served.Expand("/{T}/?" + std::to_string(*entry)));
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->status, 200);
-    EXPECT_EQ(whole->get_header_value("Content-Type"), c.type);
-    EXPECT_EQ(whole->get_header_value("Content-Disposition"), std::string("inline; filename=\"") + c.file_name + "\"");
+    EXPECT_EQ(whole->Header("Content-Type"), c.type);
+    EXPECT_EQ(whole->Header("Content-Disposition"), std::string("inline; filename=\"") + c.file_name + "\"");
     EXPECT_EQ(whole->body, *content);
-    // A part from the middle, then two parts out of order (the entry is read again
-    // from its start for the earlier one).
+    // A part from the middle; two parts out of order come as the whole entry, read
+    // once from its start.
     ASSERT_GT(content->size(), 40u);
-    httplib::Result part = client->Get(served.Expand("/{T}/?" + std::to_string(*entry)), {{"Range", "bytes=10-19"}});
+    std::optional<HttpResponse> part =
+        client->Get(served.Expand("/{T}/?" + std::to_string(*entry)), {{"Range", "bytes=10-19"}});
     ASSERT_TRUE(part);
     EXPECT_EQ(part->status, 206);
     EXPECT_EQ(part->body, content->substr(10, 10));
-    httplib::Result parts =
+    std::optional<HttpResponse> parts =
         client->Get(served.Expand("/{T}/?" + std::to_string(*entry)), {{"Range", "bytes=30-39,0-9"}});
     ASSERT_TRUE(parts);
-    EXPECT_EQ(parts->status, 206);
-    EXPECT_NE(parts->body.find(content->substr(30, 10)), std::string::npos);
-    EXPECT_NE(parts->body.find(content->substr(0, 10)), std::string::npos);
+    EXPECT_EQ(parts->status, 200);
+    EXPECT_EQ(parts->body, *content);
   }
+}
+
+// Every answer, refusals and redirects included, refuses the powerful features of the
+// browser and lets a page connect to its own origin alone.
+TEST_F(ServeTest, EveryAnswerCarriesTheStrictPolicies) {
+  ServedOutput served(BuildSample("sample.tvx", {"VolltextsucheAktivieren=0"}));
+  const std::string host = "Host: 127.0.0.1:{P}\r\n";
+  const std::string requests[] = {
+      "GET /{T}/ HTTP/1.1\r\n" + host,
+      "GET /{T}/?search=wren HTTP/1.1\r\n" + host,
+      "GET /{T}/?999 HTTP/1.1\r\n" + host,
+      "GET /{T}/beside.txt HTTP/1.1\r\n" + host,
+      "GET /{T}/?3 HTTP/1.1\r\nRange: bytes=999999-\r\n" + host,
+      "GET /{T}/ HTTP/1.1\r\nHost: evil.example\r\n",
+      "GET /{T}/ HTTP/1.1\r\n" + host + "X-Huge: " + std::string(70000, 'h') + "\r\n",
+      "GET /{T}/ HTTP/1.1 and more\r\n" + host,
+  };
+  for (const std::string& request : requests) {
+    SCOPED_TRACE(request.substr(0, 60));
+    const std::optional<HttpResponse> answer =
+        test::ParseResponse(RawExchange(served.port(), served.Expand(request + "\r\n")));
+    ASSERT_TRUE(answer);
+    const std::string features = answer->Header("Permissions-Policy");
+    for (const char* feature : {"camera", "microphone", "geolocation", "usb", "serial", "hid", "bluetooth", "payment",
+                                "display-capture", "midi", "local-fonts", "window-management"}) {
+      EXPECT_NE(features.find(std::string(feature) + "=()"), std::string::npos) << feature;
+    }
+    const std::string policy = answer->Header("Content-Security-Policy");
+    for (const char* directive : {"default-src 'self' ", "connect-src 'self';", "worker-src 'self';",
+                                  "base-uri 'self';", "form-action 'self' ", "frame-ancestors 'self' "}) {
+      EXPECT_NE(policy.find(directive), std::string::npos) << directive;
+    }
+    EXPECT_EQ(answer->Header("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(answer->Header("Cache-Control"), "no-store");
+  }
+}
+
+// A Range asks for one part of an entry or of a file beside the output; what cannot be
+// satisfied is refused with the size, and anything else gets the whole.
+TEST_F(ServeTest, ARangeGivesOnePartOrTheWhole) {
+  ServedOutput served(BuildSample("sample.tvx"));
+  const size_t css = served.document().FindEntry("SITE.CSS").value();
+  struct Target {
+    std::string target;
+    std::string content;
+  };
+  const Target targets[] = {{"/{T}/?" + std::to_string(css), served.document().ReadSmallEntry(css, 1 << 20).value()},
+                            {"/{T}/beside.txt", "beside the output"}};
+  struct Case {
+    const char* what;
+    std::string range;
+    int status;
+    int64_t first;   // of the part sent; -1: the whole content; -2: nothing
+    int64_t length;  // of the part sent; -1: to the end
+  };
+  for (const Target& t : targets) {
+    const auto size = static_cast<int64_t>(t.content.size());
+    const Case cases[] = {
+        {"a range", "bytes=1-10", 206, 1, 10},
+        {"the unit in capitals", "BYTES=1-10", 206, 1, 10},
+        {"one byte", "bytes=0-0", 206, 0, 1},
+        {"the last byte", "bytes=" + std::to_string(size - 1) + "-", 206, size - 1, 1},
+        {"open-ended", "bytes=5-", 206, 5, -1},
+        {"an end past the end", "bytes=5-99999999", 206, 5, -1},
+        {"an end too large to count", "bytes=5-999999999999999999999999", 206, 5, -1},
+        {"a suffix", "bytes=-7", 206, size - 7, 7},
+        {"a suffix longer than the content", "bytes=-99999999", 206, 0, -1},
+        {"a start past the end", "bytes=99999999-", 416, -2, 0},
+        {"a start at the end", "bytes=" + std::to_string(size) + "-", 416, -2, 0},
+        {"a start too large to count", "bytes=999999999999999999999999-", 416, -2, 0},
+        {"an empty suffix", "bytes=-0", 416, -2, 0},
+        {"two ranges", "bytes=0-1,4-5", 200, -1, 0},
+        {"two ranges out of order", "bytes=9-10,0-1", 200, -1, 0},
+        {"backwards", "bytes=10-5", 200, -1, 0},
+        {"another unit", "items=0-5", 200, -1, 0},
+        {"no number", "bytes=a-b", 200, -1, 0},
+        {"no dash", "bytes=5", 200, -1, 0},
+        {"two dashes", "bytes=--5", 200, -1, 0},
+        {"a space", "bytes= 1-10", 200, -1, 0},
+        {"a sign", "bytes=+1-10", 200, -1, 0},
+        {"no unit", "1-10", 200, -1, 0},
+        {"empty", "", 200, -1, 0},
+    };
+    auto client = served.Client();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(t.target + " " + c.what);
+      std::optional<HttpResponse> answer = client->Get(served.Expand(t.target), {{"Range", c.range}});
+      ASSERT_TRUE(answer) << client->error();
+      EXPECT_EQ(answer->status, c.status);
+      EXPECT_EQ(answer->Header("Accept-Ranges"), "bytes");
+      if (c.first == -1) {
+        EXPECT_EQ(answer->body, t.content);
+        EXPECT_EQ(answer->Header("Content-Range"), "");
+      } else if (c.first == -2) {
+        EXPECT_EQ(answer->body, "");
+        EXPECT_EQ(answer->Header("Content-Range"), "bytes */" + std::to_string(size));
+      } else {
+        const int64_t length = c.length == -1 ? size - c.first : c.length;
+        EXPECT_EQ(answer->body, t.content.substr(static_cast<size_t>(c.first), static_cast<size_t>(length)));
+        EXPECT_EQ(answer->Header("Content-Range"), "bytes " + std::to_string(c.first) + "-" +
+                                                       std::to_string(c.first + length - 1) + "/" +
+                                                       std::to_string(size));
+      }
+    }
+    // A Range counts for a GET alone, and not when it hangs on a validator.
+    const std::string head =
+        RawExchange(served.port(),
+                    served.Expand("HEAD " + t.target + " HTTP/1.1\r\nHost: 127.0.0.1:{P}\r\nRange: bytes=1-2\r\n\r\n"));
+    EXPECT_EQ(StatusOf(head), t.target.find('?') != std::string::npos ? 200 : 307) << head;
+    EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "");
+    std::optional<HttpResponse> if_range =
+        client->Get(served.Expand(t.target), {{"Range", "bytes=1-2"}, {"If-Range", "\"x\""}});
+    ASSERT_TRUE(if_range);
+    EXPECT_EQ(if_range->status, 200);
+    EXPECT_EQ(if_range->body, t.content);
+    std::optional<HttpResponse> two_headers =
+        client->Get(served.Expand(t.target), {{"Range", "bytes=1-2"}, {"Range", "bytes=3-4"}});
+    ASSERT_TRUE(two_headers);
+    EXPECT_EQ(two_headers->status, 200);
+  }
+}
+
+// Connections that have not sent a whole request hold no worker, and once they fill
+// every place the oldest of them makes room: a real request is still answered at once,
+// although the waiting ones would be given a minute.
+TEST_F(ServeTest, IdleConnectionsHoldNoWorkerAndTheOldestMakesRoom) {
+  DocumentServer::Limits limits;
+  limits.max_connections = 8;
+  limits.workers = 1;
+  limits.request_time = std::chrono::minutes(1);
+  ServedOutput served(BuildSample("sample.tvx"), {}, limits);
+  std::vector<int> waiting;
+  for (size_t i = 0; i < limits.max_connections; ++i) {
+    // Silent ones and ones that stop in the middle of their headers.
+    waiting.push_back(OpenConnection(served.port(), i % 2 ? served.Expand("GET /{T}/ HTTP/1.1\r\nHost: 127") : ""));
+  }
+  auto client = served.Client();
+  std::optional<HttpResponse> page = client->Get(served.Expand("/{T}/?3"));
+  ASSERT_TRUE(page) << client->error();
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("Larchwood Ramblers"), std::string::npos);
+  EXPECT_EQ(ReadUntilClosed(waiting[0]), "") << "the oldest waiting connection is closed without an answer";
+  for (size_t i = 1; i < waiting.size(); ++i) EXPECT_TRUE(IsOpen(waiting[i])) << i;
+  // Two more connections: the first takes the place the answered one left, the second
+  // closes the next oldest. One that completes its request after all is answered.
+  const int next = OpenConnection(served.port(), "");
+  const int after_next = OpenConnection(served.port(), "");
+  EXPECT_EQ(ReadUntilClosed(waiting[1]), "");
+  EXPECT_TRUE(IsOpen(next));
+  const std::string rest = served.Expand(".0.0.1:{P}\r\nConnection: close\r\n\r\n");
+  ASSERT_EQ(::send(waiting[3], rest.data(), rest.size(), MSG_NOSIGNAL), static_cast<ssize_t>(rest.size()));
+  EXPECT_EQ(StatusOf(ReadUntilClosed(waiting[3])), 200);
+  for (int socket : waiting) ::close(socket);
+  ::close(next);
+  ::close(after_next);
+}
+
+// A request must arrive whole within the server's time; a connection that stays
+// silent, or stops halfway, is closed without an answer and holds nothing afterwards.
+TEST_F(ServeTest, ARequestMustArriveInTime) {
+  DocumentServer::Limits limits;
+  limits.request_time = std::chrono::milliseconds(300);
+  ServedOutput served(BuildSample("sample.tvx"), {}, limits);
+  for (const std::string& sent : {std::string(), served.Expand("GET /{T}/ HTTP/1.1\r\nHost: 127.0.0.1:{P}\r\n")}) {
+    SCOPED_TRACE(sent);
+    const int socket = OpenConnection(served.port(), sent);
+    EXPECT_EQ(ReadUntilClosed(socket), "");
+    ::close(socket);
+  }
+  EXPECT_EQ(StatusOf(RawExchange(served.port(), served.Expand("GET /{T}/ HTTP/1.1\r\nHost: 127.0.0.1:{P}\r\n\r\n"))),
+            200);
 }
 
 // An executable output (the reader followed by the data) is served as its data-only twin.
@@ -300,8 +484,8 @@ TEST_F(ServeTest, AnExecutableOutputServesAsItsDataOnlyTwin) {
   ASSERT_EQ(executable.document().EntryCount(), twin.document().EntryCount());
   for (size_t entry = 1; entry <= twin.document().EntryCount(); ++entry) {
     SCOPED_TRACE(entry);
-    httplib::Result a = twin.Client()->Get(twin.Expand("/{T}/?" + std::to_string(entry)));
-    httplib::Result b = executable.Client()->Get(executable.Expand("/{T}/?" + std::to_string(entry)));
+    std::optional<HttpResponse> a = twin.Client()->Get(twin.Expand("/{T}/?" + std::to_string(entry)));
+    std::optional<HttpResponse> b = executable.Client()->Get(executable.Expand("/{T}/?" + std::to_string(entry)));
     ASSERT_TRUE(a && b);
     EXPECT_EQ(b->status, 200);
     EXPECT_EQ(a->body, b->body);
@@ -330,15 +514,15 @@ TEST_F(ServeTest, ADamagedEntryIsCutOffAHugePageIsRefusedAndTheOthersStillServe)
   std::vector<std::string> problems;
   ServedOutput served(dir / "damaged.tvx", [&problems](const std::string& problem) { problems.push_back(problem); });
   auto client = served.Client();
-  httplib::Result damaged = client->Get(served.Expand("/{T}/?" + std::to_string(lie)));
+  std::optional<HttpResponse> damaged = client->Get(served.Expand("/{T}/?" + std::to_string(lie)));
   EXPECT_TRUE(!damaged || damaged->body.size() < page.size());
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("LIE.HTM"), std::string::npos) << problems[0];
-  httplib::Result refused = client->Get(served.Expand("/{T}/?" + std::to_string(huge_page)));
+  std::optional<HttpResponse> refused = client->Get(served.Expand("/{T}/?" + std::to_string(huge_page)));
   ASSERT_TRUE(refused);
   EXPECT_NE(refused->body.find("The page HUGE.HTM is too large to show"), std::string::npos) << refused->body;
   EXPECT_LT(refused->body.size(), 10000u);
-  httplib::Result sound = client->Get(served.Expand("/{T}/?3"));
+  std::optional<HttpResponse> sound = client->Get(served.Expand("/{T}/?3"));
   ASSERT_TRUE(sound);
   EXPECT_EQ(sound->status, 200);
   EXPECT_EQ(sound->body, output.entries[2].content);
@@ -358,17 +542,17 @@ TEST_F(ServeTest, FilesBesideTheOutputAreNotGivenToScripts) {
   const Case cases[] = {{"", 200}, {"document", 200}, {"iframe", 200}, {"image", 200}, {"empty", 403}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
-    httplib::Headers headers;
-    if (*c.destination) headers.emplace("Sec-Fetch-Dest", c.destination);
-    httplib::Result result = client->Get(served.Expand("/{T}/beside.txt"), headers);
+    HttpHeaders headers;
+    if (*c.destination) headers.emplace_back("Sec-Fetch-Dest", c.destination);
+    std::optional<HttpResponse> result = client->Get(served.Expand("/{T}/beside.txt"), headers);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.status);
     if (c.status == 200) {
-      EXPECT_NE(result->get_header_value("Content-Security-Policy").find("sandbox"), std::string::npos);
+      EXPECT_NE(result->Header("Content-Security-Policy").find("sandbox"), std::string::npos);
     }
   }
   // Entries are the document's own: a script may read them, as in the reader.
-  httplib::Result entry = client->Get(served.Expand("/{T}/?3"), {{"Sec-Fetch-Dest", "empty"}});
+  std::optional<HttpResponse> entry = client->Get(served.Expand("/{T}/?3"), {{"Sec-Fetch-Dest", "empty"}});
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->status, 200);
 }
@@ -417,14 +601,13 @@ TEST_F(ServeTest, FilesBesideTheOutputComeFromAnOriginOfTheirOwn) {
   // Pages may load from the other origin, and the files from there may be framed by
   // the pages; the files keep their sandbox.
   const std::string other = served.Expand("http://127.0.0.1:{O}"), document = served.Expand("http://127.0.0.1:{P}");
-  httplib::Result page = served.Client()->Get(served.Expand("/{T}/?3"));
+  std::optional<HttpResponse> page = served.Client()->Get(served.Expand("/{T}/?3"));
   ASSERT_TRUE(page);
-  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'self' " + other + " "),
-            std::string::npos);
-  httplib::Result beside = served.Client()->Get(served.Expand("/{T}/beside.txt"));
+  EXPECT_NE(page->Header("Content-Security-Policy").find("default-src 'self' " + other + " "), std::string::npos);
+  std::optional<HttpResponse> beside = served.Client()->Get(served.Expand("/{T}/beside.txt"));
   ASSERT_TRUE(beside);
   EXPECT_EQ(beside->body, "beside the output");
-  const std::string policy = beside->get_header_value("Content-Security-Policy");
+  const std::string policy = beside->Header("Content-Security-Policy");
   EXPECT_NE(policy.find("frame-ancestors 'self' " + document), std::string::npos) << policy;
   EXPECT_NE(policy.find("sandbox"), std::string::npos) << policy;
 }
@@ -432,13 +615,13 @@ TEST_F(ServeTest, FilesBesideTheOutputComeFromAnOriginOfTheirOwn) {
 TEST_F(ServeTest, TheStartPasswordOpensASessionOfThisRunAndThreeWrongAnswersEndIt) {
   ServedOutput served(BuildSample("locked.tvx", {"PasswortStartAktiv=1", "PasswortStart=open sesame&co"}));
   auto client = served.Client();
-  client->set_follow_location(false);
+  client->FollowRedirects(false);
   auto post = [&](const std::string& target, const std::string& body) {
     return client->Post(served.Expand(target), body, "application/x-www-form-urlencoded");
   };
   for (const char* target : {"/{T}/", "/{T}/?3", "/{T}/?4", "/{T}/beside.txt", "/{T}/?search=wren"}) {
     SCOPED_TRACE(target);
-    httplib::Result locked = client->Get(served.Expand(target));
+    std::optional<HttpResponse> locked = client->Get(served.Expand(target));
     ASSERT_TRUE(locked);
     EXPECT_EQ(locked->status, 403);
     EXPECT_NE(locked->body.find("type=\"password\""), std::string::npos);
@@ -446,20 +629,20 @@ TEST_F(ServeTest, TheStartPasswordOpensASessionOfThisRunAndThreeWrongAnswersEndI
     EXPECT_EQ(locked->body.find("beside the output"), std::string::npos);
   }
   // A wrong token is refused before any password is asked.
-  httplib::Result foreign = client->Get("/0123456789abcdef0123456789abcdef/");
+  std::optional<HttpResponse> foreign = client->Get("/0123456789abcdef0123456789abcdef/");
   ASSERT_TRUE(foreign);
   EXPECT_EQ(foreign->status, 404);
 
-  httplib::Result wrong = post("/{T}/?3", "password=guess");
+  std::optional<HttpResponse> wrong = post("/{T}/?3", "password=guess");
   ASSERT_TRUE(wrong);
   EXPECT_EQ(wrong->status, 403);
   EXPECT_NE(wrong->body.find("Tries left: 2"), std::string::npos) << wrong->body;
 
-  httplib::Result right = post("/{T}/?3", "password=open+sesame%26co");
+  std::optional<HttpResponse> right = post("/{T}/?3", "password=open+sesame%26co");
   ASSERT_TRUE(right);
   EXPECT_EQ(right->status, 303);
-  EXPECT_EQ(right->get_header_value("Location"), served.Expand("/{T}/?3"));
-  const std::string cookie = right->get_header_value("Set-Cookie");
+  EXPECT_EQ(right->Header("Location"), served.Expand("/{T}/?3"));
+  const std::string cookie = right->Header("Set-Cookie");
   EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
   EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos) << cookie;
   EXPECT_NE(cookie.find(served.Expand("Path=/{T}/")), std::string::npos) << cookie;
@@ -480,12 +663,12 @@ TEST_F(ServeTest, TheStartPasswordOpensASessionOfThisRunAndThreeWrongAnswersEndI
   auto outside = served.Client(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cookie);
-    httplib::Headers headers;
-    if (!c.cookie.empty()) headers.emplace("Cookie", c.cookie);
-    httplib::Result result = client->Get(served.Expand("/{T}/?3"), headers);
+    HttpHeaders headers;
+    if (!c.cookie.empty()) headers.emplace_back("Cookie", c.cookie);
+    std::optional<HttpResponse> result = client->Get(served.Expand("/{T}/?3"), headers);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.status);
-    httplib::Result beside = outside->Get(served.Expand("/{T}/beside.txt"), headers);
+    std::optional<HttpResponse> beside = outside->Get(served.Expand("/{T}/beside.txt"), headers);
     ASSERT_TRUE(beside);
     EXPECT_EQ(beside->status, c.status);
     EXPECT_EQ(beside->body.find("beside the output") != std::string::npos, c.status == 200);
@@ -493,13 +676,13 @@ TEST_F(ServeTest, TheStartPasswordOpensASessionOfThisRunAndThreeWrongAnswersEndI
 
   // A session of another run of the same output opens nothing here.
   ServedOutput other(dir / "out/locked.tvx");
-  httplib::Result elsewhere = other.Client()->Get(other.Expand("/{T}/?3"), {{"Cookie", session}});
+  std::optional<HttpResponse> elsewhere = other.Client()->Get(other.Expand("/{T}/?3"), {{"Cookie", session}});
   ASSERT_TRUE(elsewhere);
   EXPECT_EQ(elsewhere->status, 403);
 
   // Three wrong answers in all end the server, as they close the reader.
   ASSERT_TRUE(post("/{T}/", "password=open%20sesame"));
-  httplib::Result last = post("/{T}/", "password=");
+  std::optional<HttpResponse> last = post("/{T}/", "password=");
   ASSERT_TRUE(last);
   EXPECT_EQ(last->status, 403);
   EXPECT_NE(last->body.find("three times"), std::string::npos) << last->body;
@@ -521,7 +704,7 @@ TEST_F(ServeTest, FromTheExpiryDateOnOnlyTheExpiryPageIsServed) {
                         {"/{T}/?4", 403}, {"/{T}/beside.txt", 403}, {"/{T}/?search=wren", 403}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    httplib::Result result = client->Get(served.Expand(c.target));
+    std::optional<HttpResponse> result = client->Get(served.Expand(c.target));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.status);
     EXPECT_EQ(result->body.find("Larchwood"), std::string::npos);
@@ -554,12 +737,13 @@ TEST_F(ServeTest, TheSearchPageFollowsTheSettings) {
     SCOPED_TRACE(std::to_string(run));
     ServedOutput served(BuildSample("search" + std::to_string(run++) + ".tvx", c.sets));
     auto client = served.Client();
-    httplib::Result result = client->Get(served.Expand("/{T}/?search=wren"));
+    std::optional<HttpResponse> result = client->Get(served.Expand("/{T}/?search=wren"));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.status);
     for (const std::string& part : c.holds) EXPECT_NE(result->body.find(part), std::string::npos) << part;
     for (const std::string& part : c.lacks) EXPECT_EQ(result->body.find(part), std::string::npos) << part;
-    httplib::Result hostile = client->Get(served.Expand("/{T}/?search=%22%3E%3Cscript%3Ealert(1)%3C/script%3E"));
+    std::optional<HttpResponse> hostile =
+        client->Get(served.Expand("/{T}/?search=%22%3E%3Cscript%3Ealert(1)%3C/script%3E"));
     ASSERT_TRUE(hostile);
     EXPECT_EQ(hostile->body.find("<script>"), std::string::npos) << "the words asked for are escaped";
   }
@@ -595,7 +779,7 @@ TEST_F(ServeTest, SearchHitsComeInPages) {
                         {"?search=river&page=x", 20, "<ol start=\"1\">", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    httplib::Result result = client->Get(served.Expand("/{T}/") + c.target);
+    std::optional<HttpResponse> result = client->Get(served.Expand("/{T}/") + c.target);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     size_t items = 0;
@@ -646,8 +830,11 @@ TEST_F(ServeTest, TheCommandChecksItsArgumentsAndSaysWhyItCannotServe) {
   }
   ::close(taken);
 
-  // --open hands the printed address to the desktop (a stand-in xdg-open here).
-  dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+  // --open hands the printed address to the desktop (a stand-in xdg-open here), and
+  // none of the server's sockets: the browser it starts must not hold its ports.
+  dir.Write("bin/xdg-open",
+            "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n"
+            "for f in /proc/$$/fd/*; do readlink \"$f\"; done | grep -c socket > \"$(dirname \"$0\")/sockets\"\n");
   std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
   TvxRun opened = test::Shell("cd " + test::ShellQuoted(dir.path()) + " && PATH=" + test::ShellQuoted(dir / "bin") +
                               ":\"$PATH\" timeout --preserve-status -s INT 3 " + test::ShellQuoted(TVX_BINARY) +
@@ -656,6 +843,7 @@ TEST_F(ServeTest, TheCommandChecksItsArgumentsAndSaysWhyItCannotServe) {
   EXPECT_NE(opened.err.find("stopped"), std::string::npos) << opened.err;
   ASSERT_TRUE(std::filesystem::exists(dir / "bin/opened"));
   EXPECT_EQ(TempDir::Read(dir / "bin/opened") + "\n", opened.out);
+  EXPECT_EQ(TempDir::Read(dir / "bin/sockets"), "0\n");
 }
 
 // `tvx serve` as a person runs it, with its address read from its standard output.
@@ -729,11 +917,30 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
       "\xde\x00\x00\x00\x0cIDAT\x78\x9c\x63\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00"
       "\x00IEND\xae\x42\x60\x82";
   dir.Write("probe/pixel.png", std::string(kPixel, sizeof kPixel - 1));
-  dir.Write(
-      "probe/index.htm",
+  // A catcher on loopback that the page tries to reach in every way a policy can close:
+  // no request may arrive.
+  const int catcher = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_in catcher_address{};
+  catcher_address.sin_family = AF_INET;
+  catcher_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t catcher_length = sizeof catcher_address;
+  ASSERT_EQ(::bind(catcher, reinterpret_cast<sockaddr*>(&catcher_address), sizeof catcher_address), 0);
+  ASSERT_EQ(::listen(catcher, 16), 0);
+  ::getsockname(catcher, reinterpret_cast<sockaddr*>(&catcher_address), &catcher_length);
+  const std::string elsewhere = "127.0.0.1:" + std::to_string(ntohs(catcher_address.sin_port));
+  std::string page =
       "<html><body><p id=f>fetch:pending</p><p id=g>frame:pending</p><p id=h>entry:pending</p>"
-      "<p id=c>canvas:pending</p><iframe id=fr src='notes.txt'></iframe><script>"
+      "<p id=c>canvas:pending</p><p id=p>camera:pending</p><iframe id=fr src='notes.txt'></iframe>"
+      "<img src='http://{E}/img'><iframe src='http://{E}/frame'></iframe>"
+      "<form id=post method=post action='http://{E}/form' target=fr><input name=a value=b></form><script>"
       "function show(id, text) { document.getElementById(id).textContent = text; }"
+      "show('p', 'camera:' + (document.permissionsPolicy || document.featurePolicy).allowsFeature('camera'));"
+      "fetch('http://{E}/fetch').catch(() => {});"
+      "try { new WebSocket('ws://{E}/socket'); } catch (e) {}"
+      "try { new EventSource('http://{E}/events'); } catch (e) {}"
+      "try { navigator.sendBeacon('http://{E}/beacon', 'notes'); } catch (e) {}"
+      "try { new Worker('http://{E}/worker.js'); } catch (e) {}"
+      "try { document.getElementById('post').submit(); } catch (e) {}"
       "const picture = new Image();"
       "picture.onload = () => { const canvas = document.createElement('canvas');"
       "  const context = canvas.getContext('2d'); context.drawImage(picture, 0, 0);"
@@ -746,7 +953,9 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
       "fetch('?3').then(r => show('h', 'entry:' + r.status));"
       "window.onload = () => { let seen; try { const d = document.getElementById('fr').contentDocument;"
       "  seen = d ? 'read:' + d.body.innerText : 'null'; } catch (e) { seen = 'blocked'; } show('g', 'frame:' + seen); };"
-      "</script></body></html>");
+      "</script></body></html>";
+  for (size_t at; (at = page.find("{E}")) != std::string::npos;) page.replace(at, 3, elsewhere);
+  dir.Write("probe/index.htm", page);
   ASSERT_EQ(Tvx(dir.path(), {"project", "new", "probe.tvp", "--start", dir / "probe/index.htm", "--output",
                              dir / "probe/probe.tvx", "--type", "1"})
                 .status,
@@ -759,7 +968,21 @@ TEST_F(ServeTest, ChromiumReadsTheSampleThroughTvxServe) {
   EXPECT_NE(dom.out.find("entry:200"), std::string::npos) << dom.out;
   EXPECT_NE(dom.out.find("canvas:SecurityError"), std::string::npos) << dom.out;
   EXPECT_EQ(dom.out.find("SECRET NOTES"), std::string::npos) << dom.out;
+  EXPECT_NE(dom.out.find("camera:false"), std::string::npos) << dom.out;
   EXPECT_TRUE(StopTvxServe(probe));
+  // Chromium opens a connection for a frame or a form it then refuses, but sends
+  // nothing on it; what a page could send on one must not have arrived.
+  std::string arrived;
+  for (int reached; (reached = ::accept4(catcher, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+    timeval timeout{2, 0};
+    ::setsockopt(reached, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char buffer[512];
+    ssize_t n = ::recv(reached, buffer, sizeof buffer, 0);
+    if (n > 0) arrived.append(buffer, static_cast<size_t>(n));
+    ::close(reached);
+  }
+  EXPECT_EQ(arrived, "") << "a page reached " << elsewhere;
+  ::close(catcher);
 }
 
 }  // namespace

@@ -1,16 +1,11 @@
 #include "serve/document_server.h"
 
 #include <sys/random.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <httplib.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include "i18n/message_catalog.h"
 #include "platform/text.h"
@@ -18,7 +13,8 @@
 #include "reader/extra_file_name.h"
 #include "reader/search_index.h"
 #include "reader/viewer_texts.h"
-#include "serve/bounded_socket_stream.h"
+#include "serve/byte_range.h"
+#include "serve/content_sources.h"
 #include "serve/content_types.h"
 #include "serve/request_target.h"
 #include "serve/served_pages.h"
@@ -28,9 +24,6 @@ namespace tavrin {
 namespace {
 
 constexpr char kSessionCookie[] = "tvx_session";
-constexpr char kLoopback[] = "127.0.0.1";
-// The largest piece of content handed to the connection at once.
-constexpr size_t kPieceSize = 64 * 1024;
 // Hits per page of the search page: each hit's snippet reads its page again.
 constexpr size_t kHitsPerPage = 20;
 // Each page of hits asks the index for every hit up to its own, snippets included, so
@@ -39,10 +32,14 @@ constexpr size_t kMaxSearchPages = 50;
 
 // The browser may load what the document holds (and the files beside it, from their own
 // origin `other`) and nothing from elsewhere; scripts and styles inside pages run as in
-// the reader; no other site may frame the pages.
+// the reader, but a script may connect (fetch, XMLHttpRequest, WebSocket, beacons) to
+// its own origin only, start workers only from it and send forms only to the
+// document's origins; no other site may frame the pages, and no page may move its base
+// address elsewhere. Plugins load what other content loads, since pages embed sounds
+// and videos through <embed>.
 std::string ContentPolicy(const std::string& other) {
-  return "default-src 'self' " + other + " data: blob: 'unsafe-inline' 'unsafe-eval'; form-action 'self' " + other +
-         "; frame-ancestors 'self' " + other;
+  return "default-src 'self' " + other + " data: blob: 'unsafe-inline' 'unsafe-eval'; connect-src 'self'" +
+         "; worker-src 'self'; base-uri 'self'; form-action 'self' " + other + "; frame-ancestors 'self' " + other;
 }
 // A file the build left outside opens sandboxed, in an origin of its own, so that no
 // page can read it through a frame.
@@ -51,11 +48,26 @@ std::string OutsideFilePolicy(const std::string& document) {
          "; sandbox allow-scripts allow-forms allow-popups allow-popups-to-escape-sandbox allow-downloads";
 }
 
+// Every powerful feature a browser lets a site ask for, refused for the pages and every
+// frame in them: none of them has a use in a document read from this machine, and
+// several reach devices or the network.
+constexpr char kPermissionsPolicy[] =
+    "accelerometer=(), ambient-light-sensor=(), attribution-reporting=(), bluetooth=(), "
+    "browsing-topics=(), camera=(), captured-surface-control=(), clipboard-read=(), compute-pressure=(), "
+    "deferred-fetch=(), digital-credentials-get=(), direct-sockets=(), display-capture=(), encrypted-media=(), "
+    "gamepad=(), geolocation=(), gyroscope=(), hid=(), identity-credentials-get=(), idle-detection=(), "
+    "join-ad-interest-group=(), keyboard-map=(), local-fonts=(), local-network-access=(), magnetometer=(), "
+    "microphone=(), midi=(), otp-credentials=(), payment=(), private-state-token-issuance=(), "
+    "private-state-token-redemption=(), publickey-credentials-create=(), publickey-credentials-get=(), "
+    "run-ad-auction=(), screen-wake-lock=(), serial=(), shared-storage=(), shared-storage-select-url=(), "
+    "smart-card=(), speaker-selection=(), storage-access=(), usb=(), web-share=(), window-management=(), "
+    "xr-spatial-tracking=()";
+
 // Whether a page's script asks (fetch, XMLHttpRequest). Such a request gets no file from
 // beside the output: in a browser nothing stops the script from sending it away
 // afterwards. Links, frames, pictures, stylesheets and the like still load, as in the
 // reader.
-bool AsksForScript(const httplib::Request& request) { return request.get_header_value("Sec-Fetch-Dest") == "empty"; }
+bool AsksForScript(const HttpRequest& request) { return request.Header("Sec-Fetch-Dest") == "empty"; }
 
 // Compares without stopping at the first difference, so that the time taken does not
 // tell how much of a guessed session value was right.
@@ -82,35 +94,40 @@ std::string_view CookieValue(std::string_view header, std::string_view name) {
   return {};
 }
 
-// The most a request may send: its line, its headers and a password form's body.
-constexpr size_t kMaxRequestBytes = 64 * 1024;
-// How long a client may take to send its request.
-constexpr auto kRequestTime = std::chrono::seconds(10);
-constexpr auto kWriteTimeout = std::chrono::seconds(10);
-
-constexpr char kTooLargeAnswer[] =
-    "HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-constexpr char kLineTooLongAnswer[] = "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-
-// The library's server, with every connection carrying one request read through a
-// BoundedSocketStream, so that no client can make it take in more than a request's worth.
-class OneRequestServer : public httplib::Server {
- private:
-  bool process_and_close_socket(int socket) override {
-    BoundedSocketStream stream(socket, kMaxRequestBytes + DocumentServer::kMaxBodySize,
-                               BoundedSocketStream::Clock::now() + kRequestTime, kWriteTimeout);
-    bool connection_closed = false;
-    bool answered = process_request(stream, true, connection_closed, nullptr);
-    if (stream.exceeded() && !stream.wrote()) {
-      // The library gives up on a request line cut off by the limit without a word.
-      stream.write(stream.line_ended() ? kTooLargeAnswer : kLineTooLongAnswer);
-      answered = true;
-    }
-    ::shutdown(socket, SHUT_RDWR);
-    ::close(socket);
-    return answered;
+// The part of a content of `size` bytes that answers `request`: the whole, or the one
+// range it asks for (a 206 answer with its Content-Range); kUnsatisfiable, answered
+// with a 416, when that range starts past the end. A Range counts for a GET alone, and
+// not at all when it depends on a validator (If-Range): the server gives none, so none
+// can match.
+ByteRange PartToSend(const HttpRequest& request, uint64_t size, HttpAnswer& answer) {
+  answer.SetHeader("Accept-Ranges", "bytes");
+  ByteRange range;
+  if (request.method == "GET" && request.HeaderCount("Range") == 1 && request.HeaderCount("If-Range") == 0) {
+    range = RangeOf(request.Header("Range"), size);
   }
-};
+  switch (range.kind) {
+    case ByteRange::Kind::kWhole:
+      range.first = 0;
+      range.length = size;
+      break;
+    case ByteRange::Kind::kPart:
+      answer.status = 206;
+      answer.SetHeader("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                            std::to_string(range.first + range.length - 1) + "/" +
+                                            std::to_string(size));
+      break;
+    case ByteRange::Kind::kUnsatisfiable:
+      answer.status = 416;
+      answer.SetHeader("Content-Range", "bytes */" + std::to_string(size));
+      break;
+  }
+  return range;
+}
+
+LoopbackHttpServer::Limits WithBodyLimit(LoopbackHttpServer::Limits limits) {
+  limits.max_body_bytes = DocumentServer::kMaxBodySize;
+  return limits;
+}
 
 }  // namespace
 
@@ -132,73 +149,14 @@ std::string RandomHexToken() {
   return token;
 }
 
-// One entry being sent: the stream and how far it has got. A range that starts before
-// that point opens the entry again, so a request for any part of an entry still holds
-// no more of it than one piece.
-struct DocumentServer::EntryReading {
-  DocumentServer& server;
-  size_t entry;
-  std::unique_ptr<EntryStream> stream;
-  uint64_t position = 0;
-  std::string piece = std::string(kPieceSize, '\0');
-
-  // Puts the content from `offset` on, at most `length` bytes of it, into the sink;
-  // false (with the problem reported) when the entry cannot be read or is not what its
-  // archive claims, and when the browser has gone.
-  bool Provide(size_t offset, size_t length, httplib::DataSink& sink) {
-    if (!stream || offset < position) {
-      std::string error;
-      stream = server.document_.OpenEntry(entry, &error);
-      position = 0;
-      if (!stream) {
-        server.ReportProblem(error);
-        return false;
-      }
-    }
-    if (!ProvideFrom(offset, length, sink)) {
-      if (stream->failed()) server.ReportProblem(stream->errorString());
-      return false;
-    }
-    return true;
-  }
-
-  // The same from the open stream. The last piece goes out only after the stream has
-  // checked the whole content, so a damaged entry never reaches the browser as a
-  // complete answer.
-  bool ProvideFrom(size_t offset, size_t length, httplib::DataSink& sink) {
-    while (position < offset) {
-      size_t got = Next(static_cast<size_t>(std::min<uint64_t>(kPieceSize, offset - position)));
-      if (got == 0 && (stream->failed() || stream->done())) return false;
-      position += got;
-    }
-    size_t got = 0;
-    while (got == 0) {
-      got = Next(std::min(kPieceSize, length));
-      if (got == 0 && (stream->failed() || stream->done())) return false;
-    }
-    position += got;
-    if (position >= stream->recordedSize()) {
-      char beyond = 0;
-      while (!stream->done() && !stream->failed()) {
-        if (stream->Read(&beyond, 1) > 0) return false;
-      }
-      if (stream->failed()) return false;
-    }
-    return sink.write(piece.data(), got);
-  }
-
-  size_t Next(size_t capacity) { return stream->Read(piece.data(), capacity); }
-};
-
-DocumentServer::DocumentServer(ViewerDocument& document)
+DocumentServer::DocumentServer(ViewerDocument& document, Limits limits)
     : document_(document),
       language_(document.Language()),
       token_(RandomHexToken()),
       session_(RandomHexToken()),
-      server_(std::make_unique<OneRequestServer>()),
-      outside_server_(std::make_unique<OneRequestServer>()) {
-  Listen(*server_, Origin::kDocument);
-  Listen(*outside_server_, Origin::kOutsideFiles);
+      server_(WithBodyLimit(limits), [this](size_t listener, const HttpRequest& request) {
+        return Answer(listener == kDocument ? kDocument : kOutsideFiles, request);
+      }) {
   if (OffersSearch()) {
     // Built in the background from the start, so that the first search rarely waits.
     search_index_ = std::make_unique<SearchIndex>(document_.path());
@@ -208,266 +166,219 @@ DocumentServer::DocumentServer(ViewerDocument& document)
 
 DocumentServer::~DocumentServer() = default;
 
-void DocumentServer::Listen(httplib::Server& server, Origin origin) {
-  server.set_payload_max_length(kMaxBodySize);
-  // Headers and content go out in separate writes; without this the second waits for
-  // the browser's delayed acknowledgement of the first.
-  server.set_tcp_nodelay(true);
-  // Requests are handled before the library routes them, except a post: its body (the
-  // password form, at most kMaxBodySize) is read first, and then handled the same way.
-  server.set_pre_routing_handler([this, origin](const httplib::Request& request, httplib::Response& response) {
-    if (request.method == "POST") return httplib::Server::HandlerResponse::Unhandled;
-    Handle(origin, request, response);
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  server.Post(".*", [this, origin](const httplib::Request& request, httplib::Response& response) {
-    Handle(origin, request, response);
-  });
-}
-
 bool DocumentServer::Bind(int port, std::string& error) {
-  errno = 0;
-  if (port == 0) {
-    port_ = server_->bind_to_any_port(kLoopback);
-  } else {
-    port_ = server_->bind_to_port(kLoopback, port) ? port : -1;
-  }
-  if (port_ > 0) {
-    errno = 0;
-    outside_port_ = outside_server_->bind_to_any_port(kLoopback);
-    if (outside_port_ > 0) {
-      content_policy_ = ContentPolicy(OriginAddress(Origin::kOutsideFiles));
-      outside_file_policy_ = OutsideFilePolicy(OriginAddress(Origin::kDocument));
-      return true;
-    }
-  }
-  error = errno != 0 ? std::strerror(errno) : "the port is not free";
-  return false;
+  port_ = server_.Listen(port, error);
+  if (port_ <= 0) return false;
+  outside_port_ = server_.Listen(0, error);
+  if (outside_port_ <= 0) return false;
+  content_policy_ = ContentPolicy(OriginAddress(kOutsideFiles));
+  outside_file_policy_ = OutsideFilePolicy(OriginAddress(kDocument));
+  return true;
 }
 
 std::string DocumentServer::HostOf(Origin origin) const {
-  return std::string(kLoopback) + ":" + std::to_string(origin == Origin::kDocument ? port_ : outside_port_);
+  return "127.0.0.1:" + std::to_string(origin == kDocument ? port_ : outside_port_);
 }
 
 std::string DocumentServer::OriginAddress(Origin origin) const { return "http://" + HostOf(origin); }
 
-std::string DocumentServer::Address() const { return OriginAddress(Origin::kDocument) + "/" + token_ + "/"; }
+std::string DocumentServer::Address() const { return OriginAddress(kDocument) + "/" + token_ + "/"; }
 
 bool DocumentServer::OffersSearch() const { return !document_.IsOne(document_.Settings().VolltextsucheAktivieren); }
 
-void DocumentServer::Run() {
-  int listening = 2;
-  auto listen = [this, &listening](httplib::Server& server) {
-    server.listen_after_bind();
-    std::lock_guard<std::mutex> lock(run_mutex_);
-    --listening;
-    run_changed_.notify_all();
-  };
-  std::thread document(listen, std::ref(*server_));
-  std::thread outside(listen, std::ref(*outside_server_));
-  std::unique_lock<std::mutex> lock(run_mutex_);
-  run_changed_.wait(lock, [&] { return stop_requested_ || listening < 2; });
-  // Either origin ending ends the other. A server that has not begun to listen yet takes
-  // no notice of stop(), so it is told again until both have ended.
-  while (listening > 0) {
-    lock.unlock();
-    server_->stop();
-    outside_server_->stop();
-    lock.lock();
-    run_changed_.wait_for(lock, std::chrono::milliseconds(1), [&] { return listening == 0; });
+void DocumentServer::Run() { server_.Run(); }
+
+void DocumentServer::Stop() { server_.Stop(); }
+
+HttpAnswer DocumentServer::Answer(Origin origin, const HttpRequest& request) {
+  HttpAnswer answer;
+  try {
+    if (request.refusal != 0) {
+      answer.status = request.refusal;
+    } else {
+      Handle(origin, request, answer);
+    }
+  } catch (const std::exception& failure) {
+    ReportProblem(failure.what());
+    answer = HttpAnswer();
+    ServeMessage(500, ViewerTextIn(ViewerText::PageNotFound, language_), answer);
   }
-  lock.unlock();
-  document.join();
-  outside.join();
+  answer.SetHeader("Cache-Control", "no-store");
+  answer.SetHeader("Referrer-Policy", "no-referrer");
+  answer.SetHeader("X-Content-Type-Options", "nosniff");
+  answer.SetHeader("X-DNS-Prefetch-Control", "off");
+  answer.SetHeader("Permissions-Policy", kPermissionsPolicy);
+  answer.SetHeader("Content-Security-Policy", origin == kDocument ? content_policy_ : outside_file_policy_);
+  return answer;
 }
 
-void DocumentServer::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(run_mutex_);
-    stop_requested_ = true;
-  }
-  run_changed_.notify_all();
-  server_->stop();
-  outside_server_->stop();
-}
-
-bool DocumentServer::IsOwnHost(Origin origin, const httplib::Request& request, httplib::Response& response) const {
+bool DocumentServer::IsOwnHost(Origin origin, const HttpRequest& request, HttpAnswer& answer) const {
   const std::string not_found = ViewerTextIn(ViewerText::PageNotFound, language_);
-  if (request.get_header_value_count("Host") != 1) {
-    ServeMessage(400, not_found, response);
+  if (request.HeaderCount("Host") != 1) {
+    ServeMessage(400, not_found, answer);
     return false;
   }
-  if (request.get_header_value("Host") != HostOf(origin)) {
-    ServeMessage(403, not_found, response);
+  if (request.Header("Host") != HostOf(origin)) {
+    ServeMessage(403, not_found, answer);
     return false;
   }
   return true;
 }
 
-void DocumentServer::Redirect(Origin to, const httplib::Request& request, httplib::Response& response) const {
-  response.set_redirect(OriginAddress(to) + request.target, 307);
+void DocumentServer::Redirect(Origin to, const HttpRequest& request, HttpAnswer& answer) const {
+  answer.Redirect(OriginAddress(to) + request.target, 307);
 }
 
-bool DocumentServer::HasSession(const httplib::Request& request) const {
-  for (size_t i = 0; i < request.get_header_value_count("Cookie"); ++i) {
-    const std::string header = request.get_header_value("Cookie", i);
-    if (SameSecret(CookieValue(header, kSessionCookie), session_)) return true;
+bool DocumentServer::HasSession(const HttpRequest& request) const {
+  for (size_t i = 0; i < request.HeaderCount("Cookie"); ++i) {
+    if (SameSecret(CookieValue(request.Header("Cookie", i), kSessionCookie), session_)) return true;
   }
   return false;
 }
 
-void DocumentServer::Handle(Origin origin, const httplib::Request& request, httplib::Response& response) {
-  response.set_header("Cache-Control", "no-store");
-  response.set_header("Referrer-Policy", "no-referrer");
-  response.set_header("X-Content-Type-Options", "nosniff");
-  response.set_header("Content-Security-Policy",
-                      origin == Origin::kDocument ? content_policy_ : outside_file_policy_);
-  if (!IsOwnHost(origin, request, response)) return;
+void DocumentServer::Handle(Origin origin, const HttpRequest& request, HttpAnswer& answer) {
+  if (!IsOwnHost(origin, request, answer)) return;
   const bool reads = request.method == "GET" || request.method == "HEAD";
   if (!reads && request.method != "POST") {
-    response.set_header("Allow", "GET, HEAD, POST");
-    ServeMessage(405, request.method, response);
+    answer.SetHeader("Allow", "GET, HEAD, POST");
+    ServeMessage(405, request.method, answer);
     return;
   }
   const RequestTarget target = TargetOfRequest(request.target, token_);
   if (target.kind == RequestTarget::Kind::kNothing) {
-    ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), response);
+    ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), answer);
     return;
   }
   if (document_.AsksStartPassword() && !HasSession(request)) {
     if (request.method == "POST") {
-      TakePassword(request, response);
+      TakePassword(request, answer);
     } else {
-      response.status = 403;
-      response.set_content(PasswordPage({}, language_), "text/html; charset=utf-8");
+      answer.status = 403;
+      answer.SetContent(PasswordPage({}, language_), "text/html; charset=utf-8");
     }
     return;
   }
   if (!reads) {
     // Only the password form posts; after it, the address it was sent to is shown.
-    response.set_redirect(request.target, 303);
+    answer.Redirect(request.target, 303);
     return;
   }
   const bool expired = document_.HasExpired();
   // Each origin serves its own kind of address and sends the browser on for the other.
-  if ((target.kind == RequestTarget::Kind::kOutsideFile) != (origin == Origin::kOutsideFiles)) {
+  if ((target.kind == RequestTarget::Kind::kOutsideFile) != (origin == kOutsideFiles)) {
     if (target.kind == RequestTarget::Kind::kOutsideFile && AsksForScript(request)) {
-      ServeMessage(403, ViewerTextIn(ViewerText::PageNotFound, language_), response);
+      ServeMessage(403, ViewerTextIn(ViewerText::PageNotFound, language_), answer);
       return;
     }
-    Redirect(origin == Origin::kDocument ? Origin::kOutsideFiles : Origin::kDocument, request, response);
+    Redirect(origin == kDocument ? kOutsideFiles : kDocument, request, answer);
     return;
   }
   switch (target.kind) {
     case RequestTarget::Kind::kStart:
       if (expired && document_.EntryName(2).empty()) {
-        ServeMessage(200, ViewerTextIn(ViewerText::ExpiredTitle, language_), response);
+        ServeMessage(200, ViewerTextIn(ViewerText::ExpiredTitle, language_), answer);
       } else {
-        ServeEntry(expired ? 2 : document_.StartEntry(), response);
+        ServeEntry(expired ? 2 : document_.StartEntry(), request, answer);
       }
       return;
     case RequestTarget::Kind::kEntry:
       if (expired && target.entry != 2) break;
-      ServeEntry(target.entry, response);
+      ServeEntry(target.entry, request, answer);
       return;
     case RequestTarget::Kind::kOutsideFile:
       if (expired) break;
-      ServeOutsideFile(request, target.relative_path, response);
+      ServeOutsideFile(request, target.relative_path, answer);
       return;
     case RequestTarget::Kind::kSearch:
       if (expired) break;
-      ServeSearch(target.search_words, target.search_page, response);
+      ServeSearch(target.search_words, target.search_page, answer);
       return;
     case RequestTarget::Kind::kNothing: break;
   }
   // From the expiry date on, only the expiry page is shown.
-  ServeMessage(403, ViewerTextIn(ViewerText::ExpiredTitle, language_), response);
+  ServeMessage(403, ViewerTextIn(ViewerText::ExpiredTitle, language_), answer);
 }
 
-void DocumentServer::TakePassword(const httplib::Request& request, httplib::Response& response) {
-  std::string answer;
-  const bool is_form = request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
-  if (!is_form || !FindFormValue(request.body, "password", answer)) {
-    ServeMessage(400, ViewerTextIn(ViewerText::PasswordPrompt, language_), response);
+void DocumentServer::TakePassword(const HttpRequest& request, HttpAnswer& answer) {
+  std::string given;
+  const bool is_form = request.Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+  if (!is_form || !FindFormValue(request.body, "password", given)) {
+    ServeMessage(400, ViewerTextIn(ViewerText::PasswordPrompt, language_), answer);
     return;
   }
   std::lock_guard<std::mutex> lock(password_mutex_);
-  if (password_tries_left_ > 0 && document_.IsStartPassword(answer)) {
-    response.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + session_ + "; Path=/" + token_ +
-                                          "/; HttpOnly; SameSite=Strict");
-    response.set_redirect(request.target, 303);
+  if (password_tries_left_ > 0 && document_.IsStartPassword(given)) {
+    answer.SetHeader("Set-Cookie", std::string(kSessionCookie) + "=" + session_ + "; Path=/" + token_ +
+                                       "/; HttpOnly; SameSite=Strict");
+    answer.Redirect(request.target, 303);
     return;
   }
   if (password_tries_left_ > 0) --password_tries_left_;
   if (password_tries_left_ == 0) {
     // As the reader closes after the third wrong answer, the server ends.
-    ServeMessage(403, ViewerTextIn(ViewerText::PasswordGiveUp, language_), response);
-    response.set_header("Connection", "close");
+    ServeMessage(403, ViewerTextIn(ViewerText::PasswordGiveUp, language_), answer);
+    answer.ends_server = true;
     gave_up_ = true;
-    Stop();
     return;
   }
-  response.status = 403;
-  response.set_content(PasswordPage(FillPlaceholders(ViewerTextIn(ViewerText::PasswordWrong, language_),
-                                                     {std::to_string(password_tries_left_)}),
-                                    language_),
-                       "text/html; charset=utf-8");
+  answer.status = 403;
+  answer.SetContent(PasswordPage(FillPlaceholders(ViewerTextIn(ViewerText::PasswordWrong, language_),
+                                                  {std::to_string(password_tries_left_)}),
+                                 language_),
+                    "text/html; charset=utf-8");
 }
 
-void DocumentServer::ServeEntry(size_t entry, httplib::Response& response) {
+void DocumentServer::ServeEntry(size_t entry, const HttpRequest& request, HttpAnswer& answer) {
   const std::string name = document_.EntryName(entry);
   if (name.empty()) {
-    ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), response);
+    ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), answer);
     return;
   }
   std::string error;
-  auto reading = std::make_shared<EntryReading>(EntryReading{*this, entry, document_.OpenEntry(entry, &error)});
-  if (!reading->stream) {
+  std::unique_ptr<EntryStream> stream = document_.OpenEntry(entry, &error);
+  if (!stream) {
     // The directory names the entry, but its archive is damaged.
     ReportProblem(error);
-    ServeMessage(500, ViewerTextIn(ViewerText::PageNotFound, language_), response);
+    ServeMessage(500, ViewerTextIn(ViewerText::PageNotFound, language_), answer);
     return;
   }
   const std::string type = ContentTypeOf(name);
-  const uint64_t size = reading->stream->recordedSize();
+  const uint64_t size = stream->recordedSize();
   if (type == "text/html" && size > kMaxPageSize) {
     // A browser parses a page whole; the reader refuses such a page with a page of its own.
-    ServeMessage(200, FillPlaceholders(ViewerTextIn(ViewerText::PageTooLarge, language_), {name}), response);
+    ServeMessage(200, FillPlaceholders(ViewerTextIn(ViewerText::PageTooLarge, language_), {name}), answer);
     return;
   }
   // A browser names a saved or downloaded entry after this, not after the address; the
   // name is one of ours (letters, digits, '-', '_' and one '.'), never the directory's.
-  response.set_header("Content-Disposition", "inline; filename=\"" + ExtraFileName(entry, name) + "\"");
-  response.set_content_provider(static_cast<size_t>(size), type,
-                                [reading](size_t offset, size_t length, httplib::DataSink& sink) {
-                                  return reading->Provide(offset, length, sink);
-                                });
+  answer.SetHeader("Content-Disposition", "inline; filename=\"" + ExtraFileName(entry, name) + "\"");
+  const ByteRange part = PartToSend(request, size, answer);
+  if (part.kind == ByteRange::Kind::kUnsatisfiable) return;
+  answer.SetSource(std::make_unique<EntryContent>(std::move(stream), part.first, part.length,
+                                                  [this](const std::string& problem) { ReportProblem(problem); }),
+                   part.length, type);
 }
 
-void DocumentServer::ServeOutsideFile(const httplib::Request& request, const std::string& relative,
-                                      httplib::Response& response) {
+void DocumentServer::ServeOutsideFile(const HttpRequest& request, const std::string& relative, HttpAnswer& answer) {
   if (AsksForScript(request)) {
-    ServeMessage(403, ViewerTextIn(ViewerText::PageNotFound, language_), response);
+    ServeMessage(403, ViewerTextIn(ViewerText::PageNotFound, language_), answer);
     return;
   }
-  auto file = std::make_shared<PosixFile>(document_.OpenOutsideFile(relative));
+  PosixFile file = document_.OpenOutsideFile(relative);
   struct stat status {};
-  if (!file->is_open() || ::fstat(file->fd(), &status) != 0) {
-    ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), response);
+  if (!file.is_open() || ::fstat(file.fd(), &status) != 0) {
+    ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), answer);
     return;
   }
-  auto piece = std::make_shared<std::string>(kPieceSize, '\0');
-  response.set_content_provider(static_cast<size_t>(status.st_size), ContentTypeOf(relative),
-                                [file, piece](size_t offset, size_t length, httplib::DataSink& sink) {
-                                  ssize_t got = ::pread(file->fd(), piece->data(), std::min(kPieceSize, length),
-                                                        static_cast<off_t>(offset));
-                                  return got > 0 && sink.write(piece->data(), static_cast<size_t>(got));
-                                });
+  const ByteRange part = PartToSend(request, static_cast<uint64_t>(status.st_size), answer);
+  if (part.kind == ByteRange::Kind::kUnsatisfiable) return;
+  answer.SetSource(std::make_unique<FileContent>(std::move(file), part.first, part.length), part.length,
+                   ContentTypeOf(relative));
 }
 
-void DocumentServer::ServeSearch(const std::string& words, size_t page, httplib::Response& response) {
+void DocumentServer::ServeSearch(const std::string& words, size_t page, HttpAnswer& answer) {
   if (!search_index_) {
-    ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), response);
+    ServeMessage(404, ViewerTextIn(ViewerText::PageNotFound, language_), answer);
     return;
   }
   SearchPageContent content;
@@ -486,7 +397,7 @@ void DocumentServer::ServeSearch(const std::string& words, size_t page, httplib:
     content.hits.assign(std::make_move_iterator(hits.begin() + skipped), std::make_move_iterator(hits.end()));
     content.first_number = skipped + 1;
   }
-  response.set_content(SearchPage(content, language_), "text/html; charset=utf-8");
+  answer.SetContent(SearchPage(content, language_), "text/html; charset=utf-8");
 }
 
 void DocumentServer::ReportProblem(const std::string& problem) {
@@ -494,9 +405,9 @@ void DocumentServer::ReportProblem(const std::string& problem) {
   if (report_problem_) report_problem_(problem);
 }
 
-void DocumentServer::ServeMessage(int status, const std::string& message, httplib::Response& response) const {
-  response.status = status;
-  response.set_content(MessagePage(message, language_), "text/html; charset=utf-8");
+void DocumentServer::ServeMessage(int status, const std::string& message, HttpAnswer& answer) const {
+  answer.status = status;
+  answer.SetContent(MessagePage(message, language_), "text/html; charset=utf-8");
 }
 
 }  // namespace tavrin

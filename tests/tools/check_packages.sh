@@ -48,8 +48,11 @@ usr/share/metainfo/tavrin.metainfo.xml
 usr/share/mime/packages/tavrin.xml"
 [ "$(contents "$app")" = "$expect_app" ] || fail "tavrin holds: $(contents "$app")"
 
-# The tools need no Qt; the application needs the tools of its own version.
+# The tools need no Qt, and their server no TLS or compression library; the application
+# needs the tools of its own version.
 dpkg-deb -f "$tools" Depends | grep -qi qt && fail "tavrin-tools depends on Qt: $(dpkg-deb -f "$tools" Depends)"
+dpkg-deb -f "$tools" Depends | grep -Eqi 'libssl|brotli' &&
+  fail "tavrin-tools depends on TLS or brotli: $(dpkg-deb -f "$tools" Depends)"
 dpkg-deb -f "$app" Depends | grep -q 'tavrin-tools (= ' || fail "tavrin does not depend on tavrin-tools"
 dpkg-deb -f "$app" Depends | grep -q 'libqt6webenginewidgets6' || fail "tavrin lacks its WebEngine dependency"
 
