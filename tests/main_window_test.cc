@@ -507,13 +507,14 @@ void ExpectNoBackendNoise(const std::string& err) {
 std::string TavrinProgram() { return (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string(); }
 
 // Tavrin with `arguments` in `folder`, without a display or on the virtual one, and with
-// HOME and the settings below `folder`.
+// HOME and the settings below `folder`. A run still going after two minutes waits for
+// somebody and is ended (status 124).
 test::TvxRun RunTavrin(const std::string& folder, const std::string& arguments, bool display) {
   std::string environment =
       display ? "env DISPLAY=" + test::VirtualDisplay::Name() : std::string("env -u DISPLAY -u WAYLAND_DISPLAY");
   return Shell("cd " + ShellQuoted(folder) + " && " + environment + " HOME=" + ShellQuoted(folder) +
                " XDG_CONFIG_HOME=" + ShellQuoted(folder + "/config") + " XDG_DATA_HOME=" +
-               ShellQuoted(folder + "/data") + " " + ShellQuoted(TavrinProgram()) + " " + arguments);
+               ShellQuoted(folder + "/data") + " timeout 120 " + ShellQuoted(TavrinProgram()) + " " + arguments);
 }
 
 // What an unattended build prints: the summary on success, the output's own name on a
@@ -576,6 +577,39 @@ TEST(UnattendedBuildTest, UsageAndVersionWithoutAWindow) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err.rfind(c.err_starts, 0), 0u) << run.err;
     if (c.err_starts.empty()) EXPECT_EQ(run.err, "");
+  }
+}
+
+// "/c" never waits for a person: with a display as without one, a project that cannot
+// be built is said on standard error and the run ends with status 1, no box shown.
+TEST(UnattendedBuildTest, SlashCNeverWaitsForAPerson) {
+  TempDir dir;
+  std::string sample = std::string(TAVRIN_SOURCE_DIR) + "/examples/sample/index.htm";
+  struct Case {
+    const char* name;
+    std::string start;  // empty: no project file at all
+    const char* output;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a project file that does not exist", "", "out.tvx", "The chosen Tavrin project doesn't exist."},
+      {"a start page that was renamed", dir / "renamed.htm", "out.tvx", "The chosen start file doesn't exist."},
+      {"an output folder that does not exist", sample, "missing/out.tvx", "The output file could not be created."},
+  };
+  for (bool display : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (display ? " with a display" : " without a display"));
+      std::filesystem::remove(dir / "p.tvp");
+      if (!c.start.empty()) {
+        ASSERT_EQ(
+            test::Tvx(dir.path(), {"project", "new", "p.tvp", "--start", c.start, "--output", c.output, "--type", "1"})
+                .status,
+            0);
+      }
+      test::TvxRun run = RunTavrin(dir.path(), "/c p.tvp", display);
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
   }
 }
 

@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
   // The welcome page and the brand mark's preview show in views of the default profile.
   KeepProfileOffline(QWebEngineProfile::defaultProfile());
 
-  // An unattended run writes every message to standard error, and shows it in a box
-  // as well when there is a display to show it on.
-  BoxMessageService messages(unattended, display);
+  // An unattended run writes every message to standard error and shows no box, display
+  // or not: nobody may be there to answer it, and the run must end with its status.
+  BoxMessageService messages(unattended, !unattended);
   MessageService::Install(&messages);
 
   ProjectSettings settings;
@@ -98,12 +98,12 @@ int main(int argc, char** argv) {
   bool project_exists = !project.empty() && QFileInfo::exists(QString::fromStdString(project));
   if (project_exists) {
     window.OpenProject(QFileInfo(QString::fromStdString(project)).absoluteFilePath());
-  } else if (unattended && !display) {
-    // Nobody could use the main window that would open instead.
+  } else if (unattended) {
+    // An unattended run opens no window for anybody to close.
     PrintError(Msg::kProjectNotFound);
     return 1;
   }
-  if (!unattended || !project_exists) {
+  if (!unattended) {
     // Every interactive start of a copy that the system does not know registers the
     // project files with the desktop; failures change nothing for the user.
     std::string program = window.program_folder() + "Tavrin";
