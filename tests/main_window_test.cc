@@ -639,12 +639,13 @@ TEST_F(MainWindowTest, ProjectsDifferingInCaseAreTwoRecentEntries) {
   EXPECT_FALSE(window.menProjektLaden[2]->isVisible());
 }
 
-// "/c" alone, or with a file that does not exist, starts the main window like no
-// argument at all, without a message.
+// "/c" alone on a display starts the main window like no argument at all, without a
+// message. (With a project file that does not exist it is an unattended run that
+// fails: SlashCNeverWaitsForAPerson.)
 TEST(InteractiveStartTest, SlashCWithoutAProjectOpensTheMainWindow) {
   TempDir dir;
   std::string tavrin = (std::filesystem::path(TVX_BINARY).parent_path() / "Tavrin").string();
-  for (const char* arguments : {"/c", "/c nothing.tvp"}) {
+  for (const char* arguments : {"/c"}) {
     test::TvxRun started =
         Shell("cd " + ShellQuoted(dir.path()) + " && env DISPLAY=" + test::VirtualDisplay::Name() +
               " XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") + " XDG_DATA_HOME=" + ShellQuoted(dir / "data") +

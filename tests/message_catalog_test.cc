@@ -65,9 +65,9 @@ TEST_F(MessageCatalogTest, EveryListedNumberHasBothTextsAndNoOtherNumberHasAny) 
       102, 104, 105, 106, 107, 108, 113, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 128, 129, 131, 133,
       134, 135, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157,
       158, 159, 160, 161, 162, 163, 164, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194,
-      195, 196, 197, 198, 199, 200, 201, 202};
-  ASSERT_EQ(listed.size(), 168u);
-  for (int n = -5; n <= 203; ++n) {
+      195, 196, 197, 198, 199, 200, 201, 202, 203};
+  ASSERT_EQ(listed.size(), 169u);
+  for (int n = -5; n <= 204; ++n) {
     for (int language : {kEnglish, kGerman}) {
       SCOPED_TRACE("message " + std::to_string(n) + ", language " + std::to_string(language));
       EXPECT_EQ(MessageTextIn(Number(n), language).empty(), listed.count(n) == 0);

@@ -70,6 +70,21 @@ TEST_F(SmallDialogsTest, CaptionsFollowTheUiLanguage) {
   EXPECT_FALSE(about.findChild<QLabel*>(QStringLiteral("imgInfoLogo"))->pixmap().isNull()) << "our logo is shown";
 }
 
+// The program is free software under the MIT license (LICENSE): the About box says so
+// in either language and reserves no rights.
+TEST_F(SmallDialogsTest, TheAboutBoxNamesTheLicense) {
+  for (auto [language, license] : {std::pair{kEnglish, "Free software under the MIT license."},
+                                   std::pair{kGerman, "Freie Software unter der MIT-Lizenz."}}) {
+    SetUiLanguage(language);
+    TfrmInfo about(nullptr);
+    QString texts;
+    for (QLabel* label : about.findChildren<QLabel*>()) texts += label->text() + QStringLiteral("\n");
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(license))) << texts.toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("rights reserved")) || texts.contains(QStringLiteral("Rechte vorbehalten")))
+        << texts.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace tavrin
 

@@ -117,7 +117,7 @@ void TfrmInfo::InitSprache() {
   setWindowTitle(CatalogText(Msg::kInfo));
   tabs_->setTabText(0, CatalogText(Msg::kInfoTab));
   lblBetriebssystem_->setText(CatalogText(Msg::kForLinux));
-  lblRechte_->setText(CatalogText(Msg::kCopyrightNotice) + QStringLiteral("\n") + CatalogText(Msg::kSupportAddress) +
+  lblRechte_->setText(CatalogText(Msg::kLicenseNotice) + QStringLiteral("\n") + CatalogText(Msg::kSupportAddress) +
                       QStringLiteral("\n") + CatalogText(Msg::kHomePageAddress));
   sbOK_->setText(CatalogText(Msg::kOk));
 }

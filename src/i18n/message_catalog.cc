@@ -303,6 +303,8 @@ constexpr CatalogEntry kCatalog[] = {
      "Von außerhalb des Ordners der Startseite gepackte Dateien: %s."},
     {Msg::kPackOnlyStartFolder, "Pack only files inside the start page's folder",
      "Nur Dateien im Ordner der Startseite packen"},
+    {Msg::kLicenseNotice, "Copyright © 2026 Dalvorn. Free software under the MIT license.",
+     "Copyright © 2026 Dalvorn. Freie Software unter der MIT-Lizenz."},
 };
 
 constexpr bool NumbersAscendWithinRange() {

@@ -12,7 +12,7 @@
 namespace tavrin {
 
 // The highest message number; the catalog uses 0 to kLastMessageNumber.
-constexpr int kLastMessageNumber = 202;
+constexpr int kLastMessageNumber = 203;
 
 // The message in the current UI language; the empty text for a number the catalog
 // lacks (Msg::kNone, or a number outside 0 to kLastMessageNumber).

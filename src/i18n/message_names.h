@@ -177,6 +177,7 @@ enum class Msg : int {
   kOutsideTheSite = 200,             // continues 184: files outside the site root
   kPackedFromOutside = 201,          // the files packed from outside the start page's folder
   kPackOnlyStartFolder = 202,        // the Project menu's switch that makes the start page's folder the site root
+  kLicenseNotice = 203,              // the About box's copyright line: the program is free software (MIT)
 };
 
 // The message's number in the catalog.
