@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/output_reader.h"
@@ -63,6 +64,17 @@ class CliOutputTest : public ::testing::Test {
   }
 
   std::string WriteOutput(const EncodedOutput& encoded) { return dir.Write("output.tvx", encoded.bytes); }
+  // `tvx list`, `tvx settings` and `tvx extract` (into dir/out) run on `path`, each
+  // with what it gave.
+  std::vector<std::pair<std::string, Result>> ReadingCommandsOn(const std::string& path) {
+    std::vector<std::pair<std::string, Result>> results;
+    for (const std::string command : {"list", "settings", "extract"}) {
+      std::vector<std::string> args = {command, path};
+      if (command == "extract") args.push_back(dir / "out");
+      results.emplace_back(command, Tvx(args));
+    }
+    return results;
+  }
 
   test::TempDir dir;
 };
@@ -119,14 +131,11 @@ TEST_F(CliOutputTest, CommandsReportABoundedListOfProblems) {
   output.edit_directory_text = [](std::string& text) { text = std::string(3 * 1'000'000, '|'); };
   const std::string path = WriteOutput(output.Encode());
   const std::string problem = "directory row 1: the offset \"\" is not a 32-bit decimal number";
-  for (const char* command : {"list", "settings", "extract"}) {
+  for (const auto& [command, result] : ReadingCommandsOn(path)) {
     SCOPED_TRACE(command);
-    std::vector<std::string> args = {command, path};
-    if (std::string(command) == "extract") args.push_back(dir / "out");
-    const Result result = Tvx(args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tvx " + std::string(command) + ": " + path + ": " + problem + "\n");
+    EXPECT_EQ(result.err, "tvx " + command + ": " + path + ": " + problem + "\n");
   }
   Result result = Tvx({"verify", path});
   EXPECT_EQ(result.status, 1);
@@ -177,11 +186,8 @@ TEST_F(CliOutputTest, CommandsOnADamagedOutputFailWithTheReason) {
   EncodedOutput encoded = TypicalOutput().Encode();
   encoded.bytes[60] ^= 1;
   const std::string path = WriteOutput(encoded);
-  for (const char* command : {"list", "settings", "extract"}) {
+  for (const auto& [command, result] : ReadingCommandsOn(path)) {
     SCOPED_TRACE(command);
-    std::vector<std::string> args = {command, path};
-    if (std::string(command) == "extract") args.push_back(dir / "out");
-    const Result result = Tvx(args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, HasSubstr("the settings block at offset 0 is damaged"));

@@ -59,6 +59,22 @@ class SearchIndexTest : public ::testing::Test {
     return settings.Projekt.Ausgabedatei;
   }
 
+  // Flips a byte inside the deflated data of entry 4 (the second page packed), so that
+  // its archive no longer matches its check value.
+  static void DamageFourthEntry(const std::string& output) {
+    int64_t offset = 0;
+    {
+      OutputReader reader;
+      ASSERT_TRUE(reader.Open(output));
+      offset = reader.Entries().at(3).offset + 40;
+    }
+    std::fstream file(output, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(offset);
+    const char byte = static_cast<char>(file.get() ^ 0x55);
+    file.seekp(offset);
+    file.put(byte);
+  }
+
   // The file names of the hits' pages, in the hits' order.
   std::vector<std::string> Names(const std::vector<SearchHit>& hits) const {
     std::vector<std::string> found;
@@ -354,18 +370,7 @@ TEST_F(SearchIndexTest, SearchesFromSeveralThreadsShareOneBuild) {
 
 TEST_F(SearchIndexTest, DamagedPageIsLeftOutAndReported) {
   const std::string output = Pack({{"index.htm", "<p>sound page</p>"}, {"bad.htm", "<p>damaged page</p>"}});
-  int64_t offset = 0;
-  {
-    OutputReader reader;
-    ASSERT_TRUE(reader.Open(output));
-    offset = reader.Entries().at(3).offset + 40;
-  }
-  std::fstream file(output, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekg(offset);
-  const char byte = static_cast<char>(file.get() ^ 0x55);
-  file.seekp(offset);
-  file.put(byte);
-  file.close();
+  DamageFourthEntry(output);
 
   SearchIndex index(output);
   EXPECT_EQ(Names(index.Search("page", 10)), std::vector<std::string>{"index.htm"});
@@ -379,18 +384,7 @@ TEST_F(SearchIndexTest, ProblemsOfRepeatedSearchesStayCapped) {
   const std::string output = Pack({{"index.htm", "<p>sound page</p>"}, {"bad.htm", "<p>damaged page</p>"}});
   SearchIndex index(output);
   ASSERT_TRUE(index.Build());
-  int64_t offset = 0;
-  {
-    OutputReader reader;
-    ASSERT_TRUE(reader.Open(output));
-    offset = reader.Entries().at(3).offset + 40;
-  }
-  std::fstream file(output, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekg(offset);
-  const char byte = static_cast<char>(file.get() ^ 0x55);
-  file.seekp(offset);
-  file.put(byte);
-  file.close();
+  DamageFourthEntry(output);
 
   for (int i = 0; i < 50; ++i) ASSERT_EQ(index.Search("damaged", 10).size(), 1u);
   const std::vector<std::string> problems = index.problems();
